@@ -1,0 +1,53 @@
+#include "core/startup.h"
+
+#include "screen/opening.h"
+
+namespace rv {
+
+bool is_print_switch(const std::string& arg) {
+  return arg == "/p" || arg == "/P";
+}
+
+int run_program(Program& p, const std::vector<std::string>& args, std::ostream& out) {
+  Console& con = p.con;
+
+  // 1. The configuration file.
+  bool config_opened = false;
+
+  // 2. The display question when there is no configuration.
+  if (!config_opened) {
+    p.video_mode = static_cast<int16_t>(choose_screen_mode(con));
+    if (p.video_mode == 0) {
+      out << "This computer does not support a required video mode\n";
+      return 0;
+    }
+  }
+
+  // 3. A third argument can only be the switch.
+  if (args.size() >= 3) {
+    p.arg_buffer = args[2];
+    if (is_print_switch(p.arg_buffer))
+      p.print_now = true;
+  }
+  // 4. The second is the switch or the settings file.
+  if (args.size() >= 2) {
+    p.arg_buffer = args[1];
+    if (is_print_switch(p.arg_buffer))
+      p.print_now = true;
+    else
+      p.settings_path = args[1];
+  }
+  // 5. The first is always the document.
+  if (!args.empty())
+    p.doc_path = args[0];
+
+  // 6. The opening screen when started without arguments.
+  if (args.empty())
+    show_opening_screen(con, p.scratch_line);
+
+  // 11. Back to the display of the program's start.
+  con.restore_screen_mode();
+  return 0;
+}
+
+}  // namespace rv

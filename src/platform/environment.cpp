@@ -1,0 +1,18 @@
+#include "platform/environment.h"
+
+#include <cstdlib>
+
+namespace rv {
+
+std::optional<std::string> SystemEnvironment::get(const std::string& name) const {
+  const char* v = std::getenv(name.c_str());
+  if (!v)
+    return std::nullopt;
+  return std::string(v);
+}
+
+void SystemEnvironment::set(const std::string& name, const std::string& value) {
+  ::setenv(name.c_str(), value.c_str(), 1);
+}
+
+}  // namespace rv

@@ -1,0 +1,42 @@
+// The 25x80 grid of code page 437 cells that the program draws into and the
+// terminal renderer shows. Plain memory, no behaviour.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace rv {
+
+constexpr int kScreenRows = 25;
+constexpr int kScreenCols = 80;
+
+// Colour attribute of a cell, laid out as on a PC text screen:
+// bits 0-3 foreground 0-15, bits 4-6 background 0-7, bit 7 blink.
+constexpr uint8_t make_attr(int background, int foreground) {
+  return static_cast<uint8_t>(((background & 7) << 4) | (foreground & 15) |
+                              ((foreground & 16) ? 0x80 : 0));
+}
+constexpr int attr_foreground(uint8_t attr) {
+  return attr & 15;
+}
+constexpr int attr_background(uint8_t attr) {
+  return (attr >> 4) & 7;
+}
+constexpr bool attr_blinks(uint8_t attr) {
+  return (attr & 0x80) != 0;
+}
+
+struct Cell {
+  uint8_t ch = ' ';
+  uint8_t attr = make_attr(0, 7);
+  bool operator==(const Cell&) const = default;
+};
+
+struct Frame {
+  std::array<std::array<Cell, kScreenCols>, kScreenRows> cells{};  // [row-1][col-1]
+  int cursor_row = 1;  // 1-based
+  int cursor_col = 1;  // 1-based
+  bool cursor_visible = true;
+};
+
+}  // namespace rv

@@ -1,0 +1,15 @@
+#include "platform/printer_port.h"
+
+namespace rv {
+
+size_t PrinterPort::send_run(const uint8_t* data, size_t count) {
+  for (size_t i = 0; i < count; ++i) {
+    if (status() & kStatusErrorMask)
+      return i;
+    if (send(data[i]) & kStatusErrorMask)
+      return i;
+  }
+  return count;
+}
+
+}  // namespace rv

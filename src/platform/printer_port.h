@@ -1,0 +1,106 @@
+// The parallel printer ports LPT1-LPT4 as the program sees them: three
+// operations that each give the printer's status byte, plus job ends.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace rv {
+
+// Status byte bits.
+constexpr uint8_t kStatusTimeout = 0x01;
+constexpr uint8_t kStatusIoError = 0x08;
+constexpr uint8_t kStatusSelected = 0x10;
+constexpr uint8_t kStatusOutOfPaper = 0x20;
+constexpr uint8_t kStatusAcknowledge = 0x40;
+constexpr uint8_t kStatusNotBusy = 0x80;
+constexpr uint8_t kStatusErrorMask = 0x29;  // time-out, I/O error, out of paper
+constexpr uint8_t kStatusReady = 0x90;      // not busy, selected
+
+class PrinterPort {
+ public:
+  virtual ~PrinterPort() = default;
+  // Resets the printer (the initialise signal); gives the status.
+  virtual uint8_t initialise() = 0;
+  // Reports the printer's state without sending anything.
+  virtual uint8_t status() = 0;
+  // Hands one byte to the printer, waiting while it is busy up to the port's
+  // time-out; the status tells whether the byte was taken.
+  virtual uint8_t send(uint8_t byte) = 0;
+  // Sends bytes in order, each exactly as status() then send() would, and
+  // stops at the first byte whose status or send shows an error bit; returns
+  // how many bytes were taken. The default does just that, byte by byte;
+  // buffered targets override it with a block copy.
+  virtual size_t send_run(const uint8_t* data, size_t count);
+  // Ends the job: every byte sent so far reaches the target (a pipe is closed
+  // and its command waited for, a socket closed). The next byte starts a new
+  // job. Errors of the target show in the next status read.
+  virtual void end_job() = 0;
+};
+
+// The four ports, LPT1 to LPT4 by index 0 to 3.
+class PrinterPorts {
+ public:
+  virtual ~PrinterPorts() = default;
+  // The port of that index (0-3). Any other index gives a port that reports
+  // an I/O error and takes nothing.
+  virtual PrinterPort& port(int index) = 0;
+};
+
+// A port in memory for tests: records every byte taken, answers status reads
+// and sends from scripts (then kStatusReady), counts initialises and job ends.
+class MemoryPort : public PrinterPort {
+ public:
+  uint8_t initialise() override {
+    ++initialises;
+    return kStatusReady;
+  }
+  uint8_t status() override { return next(status_script); }
+  uint8_t send(uint8_t byte) override {
+    uint8_t s = next(send_script);
+    if (!(s & kStatusErrorMask) || take_failed_sends)
+      bytes.push_back(byte);
+    return s;
+  }
+  void end_job() override { job_ends.push_back(bytes.size()); }
+
+  std::vector<uint8_t> bytes;         // every byte the printer received
+  std::vector<size_t> job_ends;       // bytes.size() at each end_job()
+  std::vector<uint8_t> status_script;  // answers of status(), in order
+  std::vector<uint8_t> send_script;    // answers of send(), in order
+  bool take_failed_sends = false;      // a failed send still delivered its byte
+  int initialises = 0;
+
+ private:
+  static uint8_t next(std::vector<uint8_t>& script) {
+    if (script.empty())
+      return kStatusReady;
+    uint8_t s = script.front();
+    script.erase(script.begin());
+    return s;
+  }
+};
+
+// Four memory ports.
+class MemoryPorts : public PrinterPorts {
+ public:
+  PrinterPort& port(int index) override {
+    if (index < 0 || index > 3)
+      return dead_;
+    return ports[index];
+  }
+  MemoryPort ports[4];
+
+ private:
+  class DeadPort : public PrinterPort {
+   public:
+    uint8_t initialise() override { return kStatusIoError; }
+    uint8_t status() override { return kStatusIoError; }
+    uint8_t send(uint8_t) override { return kStatusIoError; }
+    void end_job() override {}
+  } dead_;
+};
+
+}  // namespace rv

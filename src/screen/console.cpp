@@ -1,0 +1,254 @@
+#include "screen/console.h"
+
+#include "platform/cp437.h"
+
+namespace rv {
+
+Console::Console(Keyboard& keys, Display& display) : keys_(keys), display_(display) {}
+
+void Console::move_to(int row, int col) {
+  frame_.cursor_row = row;
+  frame_.cursor_col = col;
+}
+
+void Console::write(std::string_view text) {
+  int row = frame_.cursor_row;
+  int col = frame_.cursor_col;
+  if (row >= 1 && row <= kScreenRows) {
+    auto& cells = frame_.cells[row - 1];
+    for (char c : text) {
+      if (col > kScreenCols)
+        break;
+      if (col >= 1)
+        cells[col - 1] = Cell{static_cast<uint8_t>(c), attr_};
+      ++col;
+    }
+  }
+  frame_.cursor_col = std::min<int>(frame_.cursor_col + static_cast<int>(text.size()),
+                                    kScreenCols + 1);
+}
+
+void Console::write_at(int row, int col, std::string_view text) {
+  move_to(row, col);
+  write(text);
+}
+
+void Console::clear_screen() {
+  for (auto& row : frame_.cells)
+    row.fill(Cell{' ', attr_});
+  move_to(1, 1);
+}
+
+void Console::cursor_on() {
+  frame_.cursor_visible = true;
+}
+
+void Console::cursor_off() {
+  frame_.cursor_visible = false;
+}
+
+void Console::set_colors(int background, int foreground) {
+  attr_ = make_attr(background, foreground);
+}
+
+void Console::draw_box(int background, int foreground, int top, int left, int bottom,
+                       int right, const char glyphs[6]) {
+  // glyphs: top-left, horizontal, top-right, vertical, bottom-left, bottom-right
+  uint8_t saved = attr_;
+  set_colors(background, foreground);
+  auto edge = [&](int row, char first, char last) {
+    move_to(row, left);
+    write(std::string_view(&first, 1));
+    for (int col = left + 1; col <= right - 1; ++col)
+      write(std::string_view(&glyphs[1], 1));
+    move_to(row, right);
+    write(std::string_view(&last, 1));
+  };
+  edge(top, glyphs[0], glyphs[2]);
+  for (int row = top + 1; row <= bottom - 1; ++row) {
+    write_at(row, left, std::string_view(&glyphs[3], 1));
+    write_at(row, right, std::string_view(&glyphs[3], 1));
+  }
+  edge(bottom, glyphs[4], glyphs[5]);
+  attr_ = saved;
+}
+
+void Console::draw_double_box(int background, int foreground, int top, int left, int bottom,
+                              int right) {
+  static const char kGlyphs[6] = {cp::kDoubleTopLeft,    cp::kDoubleHorizontal,
+                                  cp::kDoubleTopRight,   cp::kDoubleVertical,
+                                  cp::kDoubleBottomLeft, cp::kDoubleBottomRight};
+  draw_box(background, foreground, top, left, bottom, right, kGlyphs);
+}
+
+void Console::draw_single_box(int background, int foreground, int top, int left, int bottom,
+                              int right) {
+  static const char kGlyphs[6] = {cp::kSingleTopLeft,    cp::kSingleHorizontal,
+                                  cp::kSingleTopRight,   cp::kSingleVertical,
+                                  cp::kSingleBottomLeft, cp::kSingleBottomRight};
+  draw_box(background, foreground, top, left, bottom, right, kGlyphs);
+}
+
+void Console::clear_message_area() {
+  cursor_off();
+  set_colors(0, 7);
+  const std::string blanks(78, ' ');
+  for (int row = 16; row <= 23; ++row)
+    write_at(row, 2, blanks);
+  cursor_on();
+}
+
+void Console::clear_status_line() {
+  cursor_off();
+  set_colors(0, 7);
+  for (int col = 2; col <= 79; ++col)
+    write_at(25, col, " ");
+  cursor_on();
+}
+
+int Console::get_raw_key() {
+  refresh();
+  return keys_.read_byte();
+}
+
+int Console::read_key() {
+  int key = get_raw_key();
+  if (key != 0)
+    return key;
+  get_raw_key();
+  return 7;
+}
+
+bool Console::key_ready() {
+  if (poll_interval_.count() > 0) {
+    // Looking at the clock on every call would cost more than the print
+    // cycle that asks; look every 32 calls, and poll once per interval.
+    if ((poll_calls_++ & 31) != 0)
+      return false;
+    auto now = std::chrono::steady_clock::now();
+    if (now < next_poll_)
+      return false;
+    next_poll_ = now + poll_interval_;
+    refresh();
+  }
+  return keys_.key_ready();
+}
+
+void Console::put_console_char(uint8_t ch) {
+  int row = frame_.cursor_row;
+  int col = frame_.cursor_col;
+  if (row >= 1 && row <= kScreenRows && col >= 1 && col <= kScreenCols)
+    frame_.cells[row - 1][col - 1].ch = ch;
+  if (++col > kScreenCols && row < kScreenRows) {
+    col = 1;
+    ++row;
+  }
+  frame_.cursor_row = row;
+  frame_.cursor_col = std::min(col, kScreenCols);
+}
+
+void Console::echo_key(int ch) {
+  if (ch == 7) {
+    beep();
+    return;
+  }
+  put_console_char(static_cast<uint8_t>(ch));
+}
+
+void Console::beep() {
+  ++bells_;
+  display_.bell();
+}
+
+void Console::read_line(std::string& line, size_t capacity) {
+  line.clear();
+  auto erase_one = [&] {
+    line.pop_back();
+    if (frame_.cursor_col > 1)
+      --frame_.cursor_col;
+    put_console_char(' ');
+    --frame_.cursor_col;
+  };
+  for (;;) {
+    int key = get_raw_key();
+    if (key == 0) {  // special keys have no meaning in a typed line
+      get_raw_key();
+      continue;
+    }
+    if (key == 13)
+      return;
+    if (key == 8 || key == 127) {
+      if (!line.empty())
+        erase_one();
+      continue;
+    }
+    if (key == 27) {  // Esc drops what was typed, as DOS line input does
+      while (!line.empty())
+        erase_one();
+      continue;
+    }
+    if (key < 32)
+      continue;
+    if (line.size() >= capacity) {
+      beep();
+      continue;
+    }
+    line += static_cast<char>(key);
+    put_console_char(static_cast<uint8_t>(key));
+  }
+}
+
+bool Console::set_screen_mode(int mode) {
+  return display_.set_mode(mode);
+}
+
+void Console::restore_screen_mode() {
+  refresh();
+  display_.restore();
+}
+
+void Console::refresh() {
+  display_.present(frame_);
+}
+
+std::string Console::text_at(int row, int first, int last) const {
+  std::string bytes;
+  for (int col = first; col <= last; ++col)
+    bytes += static_cast<char>(cell(row, col).ch);
+  return glyphs_to_utf8(bytes);
+}
+
+std::string Console::row_text(int row) const {
+  return text_at(row, 1, kScreenCols);
+}
+
+std::string Console::screen_text() const {
+  std::string out;
+  for (int row = 1; row <= kScreenRows; ++row) {
+    if (row > 1)
+      out += '\n';
+    out += row_text(row);
+  }
+  return out;
+}
+
+std::string Console::row_colors(int row) const {
+  static const char kHex[] = "0123456789abcdef";
+  std::string out;
+  for (int col = 1; col <= kScreenCols; ++col) {
+    uint8_t a = cell(row, col).attr;
+    out += kHex[attr_background(a) + (attr_blinks(a) ? 8 : 0)];
+    out += kHex[attr_foreground(a)];
+  }
+  return out;
+}
+
+int upcase_key(int key) {
+  if (key >= 'a' && key <= 'z')
+    return key - 32;
+  if (key >= 'A' && key <= 'Z')
+    return key;
+  return 7;
+}
+
+}  // namespace rv

@@ -1,0 +1,128 @@
+// The screen kit: the in-memory 25x80 screen with its colours, boxes, areas,
+// bell and key input. Every screen of the program draws through it; tests
+// read the screen back from it.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/display.h"
+#include "platform/frame.h"
+#include "platform/keyboard.h"
+
+namespace rv {
+
+// Box-drawing characters and a few others, as code page 437 bytes.
+namespace cp {
+constexpr char kDoubleTopLeft = '\xC9';
+constexpr char kDoubleHorizontal = '\xCD';
+constexpr char kDoubleTopRight = '\xBB';
+constexpr char kDoubleVertical = '\xBA';
+constexpr char kDoubleBottomLeft = '\xC8';
+constexpr char kDoubleBottomRight = '\xBC';
+constexpr char kSingleTopLeft = '\xDA';
+constexpr char kSingleHorizontal = '\xC4';
+constexpr char kSingleTopRight = '\xBF';
+constexpr char kSingleVertical = '\xB3';
+constexpr char kSingleBottomLeft = '\xC0';
+constexpr char kSingleBottomRight = '\xD9';
+constexpr char kTeeLeft = '\xC3';   // ├
+constexpr char kTeeRight = '\xB4';  // ┤
+}  // namespace cp
+
+class Console {
+ public:
+  Console(Keyboard& keys, Display& display);
+
+  // --- Screen primitives -------------------------------------------------
+  // Moves the text position (and the cursor) to a 1-based row and column.
+  void move_to(int row, int col);
+  // Writes code page 437 text at the text position in the current colours and
+  // advances the position; text beyond column 80 is cut off.
+  void write(std::string_view text);
+  // move_to, then write.
+  void write_at(int row, int col, std::string_view text);
+  // Fills the whole screen with blanks in the current colours.
+  void clear_screen();
+  // Shows or hides the cursor.
+  void cursor_on();
+  void cursor_off();
+
+  // --- The kit -------------------------------------------------------------
+  // Sets the colour pair for positioned text: background (only its low three
+  // bits show), then foreground (16-31 blink).
+  void set_colors(int background, int foreground);
+  // Draws a double-line frame with corners on the given rows and columns,
+  // in the given colours; the current colours are kept.
+  void draw_double_box(int background, int foreground, int top, int left, int bottom, int right);
+  // The same with single lines.
+  void draw_single_box(int background, int foreground, int top, int left, int bottom, int right);
+  // Blanks rows 16-23, columns 2-79, white on black; leaves colours 0, 7.
+  void clear_message_area();
+  // Blanks row 25, columns 2-79, white on black; leaves colours 0, 7.
+  void clear_status_line();
+  // Waits for a key and gives one byte: a character code, or 0 for a special
+  // key, whose scan code the next call gives at once.
+  int get_raw_key();
+  // Waits for a key; a special key gives 7 and leaves nothing behind.
+  int read_key();
+  // True when a key press is waiting; never waits. Polls the keyboard at most
+  // once per poll interval (see set_poll_interval) and answers false between.
+  bool key_ready();
+  // Console output of one character at the cursor, keeping the colours the
+  // cell already has; 7 sounds the bell instead.
+  void echo_key(int ch);
+  // Sounds the bell.
+  void beep();
+  // Reads a typed line at the cursor into `line` (code page 437, no line end):
+  // echo as console output, Backspace erases, Enter ends. A character that
+  // would make the line longer than `capacity` is refused with the bell.
+  void read_line(std::string& line, size_t capacity);
+  // Switches to text mode 2, 3 or 7; returns false when the display can't.
+  bool set_screen_mode(int mode);
+  // Returns the display to the mode of the program's start.
+  void restore_screen_mode();
+
+  // --- Plumbing ------------------------------------------------------------
+  // Shows the screen on the display now (only changed cells are redrawn).
+  void refresh();
+  // How often key_ready() really looks at the keyboard and refreshes the
+  // display; zero (the default) means every call.
+  void set_poll_interval(std::chrono::milliseconds interval) { poll_interval_ = interval; }
+
+  // --- Reading the screen back (tests and the renderer) -----------------
+  const Frame& frame() const { return frame_; }
+  const Cell& cell(int row, int col) const { return frame_.cells[row - 1][col - 1]; }
+  // One row as UTF-8 glyphs, all 80 columns.
+  std::string row_text(int row) const;
+  // Columns first..last of one row as UTF-8 glyphs.
+  std::string text_at(int row, int first, int last) const;
+  // The whole screen, rows joined by '\n'.
+  std::string screen_text() const;
+  // One row's colours, a hex digit pair "bf" per cell (b background 0-7 plus 8
+  // when blinking, f foreground), 160 characters.
+  std::string row_colors(int row) const;
+  int current_attr() const { return attr_; }
+  int bells() const { return bells_; }
+
+ private:
+  void put_console_char(uint8_t ch);
+  void draw_box(int background, int foreground, int top, int left, int bottom, int right,
+                const char glyphs[6]);
+
+  Keyboard& keys_;
+  Display& display_;
+  Frame frame_;
+  uint8_t attr_ = make_attr(0, 7);
+  int bells_ = 0;
+  std::chrono::milliseconds poll_interval_{0};
+  std::chrono::steady_clock::time_point next_poll_{};
+  unsigned poll_calls_ = 0;
+};
+
+// The upper-case letter for a letter key; 7 for any other key.
+int upcase_key(int key);
+
+}  // namespace rv

@@ -1,0 +1,175 @@
+#include "screen/console.h"
+
+#include <gtest/gtest.h>
+
+#include "support/test_program.h"
+
+namespace rv {
+namespace {
+
+using testing::TestProgram;
+
+struct BoxCase {
+  const char* name;
+  bool dbl;
+  int top, left, bottom, right;
+  std::vector<std::string> rows;  // the rows top..bottom, columns left..right+1
+};
+
+TEST(ConsoleTest, BoxesDrawOnlyTheFrameInTheirColours) {
+  const BoxCase cases[] = {
+      {"single", false, 2, 3, 4, 7, {"┌───┐.", "│...│.", "└───┘."}},
+      {"double", true, 2, 3, 4, 7, {"╔═══╗.", "║...║.", "╚═══╝."}},
+      {"no middle rows", false, 2, 3, 3, 6, {"┌──┐.", "└──┘."}},
+      {"no middle columns", true, 2, 3, 4, 4, {"╔╗.", "║║.", "╚╝."}},
+      {"one cell wide and tall", false, 2, 3, 2, 3, {"┘."}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestProgram t;
+    t.con.set_colors(0, 7);
+    for (int r = 1; r <= 5; ++r)
+      t.con.write_at(r, 1, std::string(10, '.'));
+    t.con.set_colors(1, 2);
+    if (c.dbl)
+      t.con.draw_double_box(11, 15, c.top, c.left, c.bottom, c.right);
+    else
+      t.con.draw_single_box(11, 15, c.top, c.left, c.bottom, c.right);
+    for (size_t i = 0; i < c.rows.size(); ++i)
+      EXPECT_EQ(t.con.text_at(c.top + static_cast<int>(i), c.left, c.right + 1), c.rows[i]);
+    EXPECT_EQ(t.con.cell(c.top, c.left).attr, make_attr(3, 15));  // background 11 shows as 3
+    EXPECT_EQ(t.con.current_attr(), make_attr(1, 2));             // caller's colours kept
+  }
+}
+
+TEST(ConsoleTest, MainFrameOfTheWholeScreen) {
+  TestProgram t;
+  t.con.draw_single_box(11, 15, 1, 1, 24, 80);
+  EXPECT_EQ(t.con.row_text(1), "┌" + [] {
+    std::string s;
+    for (int i = 0; i < 78; ++i)
+      s += "─";
+    return s;
+  }() + "┐");
+  EXPECT_EQ(t.con.text_at(12, 1, 1), "│");
+  EXPECT_EQ(t.con.text_at(12, 80, 80), "│");
+  EXPECT_EQ(t.con.text_at(24, 80, 80), "┘");
+  EXPECT_EQ(t.con.row_colors(5).substr(0, 2), "3f");
+}
+
+TEST(ConsoleTest, ClearingAreasKeepsTheFrame) {
+  TestProgram t;
+  t.con.set_colors(4, 14);
+  t.con.clear_screen();
+  t.con.draw_single_box(11, 15, 1, 1, 24, 80);
+  t.con.write_at(25, 1, std::string(80, 'x'));
+  t.con.clear_message_area();
+  for (int r = 16; r <= 23; ++r) {
+    EXPECT_EQ(t.con.text_at(r, 1, 1), "│");
+    EXPECT_EQ(t.con.text_at(r, 2, 79), std::string(78, ' '));
+    EXPECT_EQ(t.con.text_at(r, 80, 80), "│");
+    EXPECT_EQ(t.con.row_colors(r).substr(2, 156), [] {
+      std::string s;
+      for (int i = 0; i < 78; ++i)
+        s += "07";
+      return s;
+    }());
+  }
+  EXPECT_EQ(t.con.row_text(15), t.con.row_text(14));  // rows outside untouched
+  t.con.set_colors(4, 15);
+  t.con.clear_status_line();
+  EXPECT_EQ(t.con.row_text(25), "x" + std::string(78, ' ') + "x");
+  EXPECT_EQ(t.con.current_attr(), make_attr(0, 7));
+  EXPECT_TRUE(t.con.frame().cursor_visible);
+}
+
+TEST(ConsoleTest, EchoKeepsTheCellColoursWhilePositionedTextTakesTheCurrentOnes) {
+  TestProgram t;
+  t.con.set_colors(0, 7);
+  t.con.write_at(13, 49, "     ");
+  t.con.set_colors(4, 15);
+  t.con.move_to(13, 49);
+  t.con.echo_key('Q');
+  EXPECT_EQ(t.con.text_at(13, 49, 49), "Q");
+  EXPECT_EQ(t.con.cell(13, 49).attr, make_attr(0, 7));
+  EXPECT_EQ(t.con.frame().cursor_col, 50);
+  t.con.write("x");
+  EXPECT_EQ(t.con.cell(13, 50).attr, make_attr(4, 15));
+  t.con.echo_key(7);
+  EXPECT_EQ(t.con.bells(), 1);
+  EXPECT_EQ(t.display.bells(), 1);
+  EXPECT_EQ(t.con.frame().cursor_col, 51);  // the bell does not move the cursor
+}
+
+TEST(ConsoleTest, ColoursFoldBackgroundAndBlink) {
+  EXPECT_EQ(make_attr(15, 20), 0xF4);  // white background, red blinking
+  EXPECT_EQ(attr_background(make_attr(12, 1)), 4);
+  EXPECT_TRUE(attr_blinks(make_attr(15, 17)));
+  EXPECT_EQ(attr_foreground(make_attr(15, 17)), 1);
+}
+
+TEST(ConsoleTest, ReadKeyTurnsSpecialKeysIntoBellCodeAndLeavesNothingBehind) {
+  TestProgram t;
+  t.keys.special(72).type("a").special(59).key(27);
+  EXPECT_EQ(t.con.read_key(), 7);
+  EXPECT_EQ(t.con.read_key(), 'a');
+  EXPECT_EQ(t.con.read_key(), 7);
+  EXPECT_EQ(t.con.read_key(), 27);
+  EXPECT_THROW(t.con.read_key(), InputEnded);
+}
+
+TEST(ConsoleTest, GetRawKeyGivesZeroThenTheScanCode) {
+  TestProgram t;
+  t.keys.special(47);
+  EXPECT_EQ(t.con.get_raw_key(), 0);
+  EXPECT_EQ(t.con.get_raw_key(), 47);
+}
+
+TEST(ConsoleTest, UpcaseKey) {
+  const std::pair<int, int> cases[] = {{'a', 'A'}, {'z', 'Z'}, {'Q', 'Q'}, {'1', 7},
+                                       {' ', 7},   {'[', 7},   {'`', 7},   {'{', 7},
+                                       {123, 7},   {200, 7},   {0, 7},     {13, 7}};
+  for (auto [key, want] : cases)
+    EXPECT_EQ(upcase_key(key), want) << key;
+}
+
+TEST(ConsoleTest, ReadLineEditsEchoesAndRefusesBeyondCapacity) {
+  TestProgram t;
+  t.con.set_colors(0, 7);
+  t.con.write_at(19, 17, std::string(10, ' '));
+  t.con.set_colors(4, 15);
+  t.con.move_to(19, 17);
+  t.keys.type("abx\bcdef").special(75).type("\r");
+  std::string line;
+  t.con.read_line(line, 5);
+  EXPECT_EQ(line, "abcde");
+  EXPECT_EQ(t.con.text_at(19, 17, 23), "abcde  ");
+  EXPECT_EQ(t.con.cell(19, 17).attr, make_attr(0, 7));
+  EXPECT_EQ(t.con.bells(), 1);  // the 'f' was refused
+
+  t.keys.type("\r");
+  t.con.read_line(line, 5);
+  EXPECT_EQ(line, "");
+
+  t.keys.type("ab").key(27).type("z\r");
+  t.con.move_to(20, 1);
+  t.con.read_line(line, 64);
+  EXPECT_EQ(line, "z");
+  EXPECT_EQ(t.con.text_at(20, 1, 3), "z  ");
+}
+
+TEST(ConsoleTest, ScreenModesGoToTheDisplay) {
+  ScriptedKeyboard keys;
+  HeadlessDisplay none;
+  Console headless(keys, none);
+  EXPECT_FALSE(headless.set_screen_mode(3));
+  EXPECT_FALSE(headless.set_screen_mode(7));
+  TestProgram t;
+  EXPECT_TRUE(t.con.set_screen_mode(3));
+  EXPECT_EQ(t.display.mode(), 3);
+  t.con.restore_screen_mode();
+  EXPECT_TRUE(t.display.restored());
+}
+
+}  // namespace
+}  // namespace rv

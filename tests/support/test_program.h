@@ -1,0 +1,25 @@
+// A Program wired to fakes: scripted keys, a headless display, memory printer
+// ports and a private environment. Tests script keys, run an operation and
+// read the screen and the ports.
+#pragma once
+
+#include "core/program.h"
+
+namespace rv::testing {
+
+struct TestProgram {
+  ScriptedKeyboard keys;
+  HeadlessDisplay display{{2, 3, 7}};
+  Console con{keys, display};
+  MemoryPorts ports;
+  MapEnvironment env;
+  Program p{con, ports, env};
+
+  // The bytes the printer on LPT1 (or another port) received, as a string.
+  std::string printed(int port = 0) const {
+    const auto& b = ports.ports[port].bytes;
+    return std::string(b.begin(), b.end());
+  }
+};
+
+}  // namespace rv::testing
