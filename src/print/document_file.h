@@ -1,0 +1,60 @@
+// The document opened for reading as raw bytes, through a large buffer, with
+// one byte of put-back. The document scan and the print run each open and
+// close it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace rv {
+
+class DocumentFile {
+ public:
+  static constexpr int kEnd = -1;
+
+  DocumentFile();
+  ~DocumentFile();
+  DocumentFile(const DocumentFile&) = delete;
+  DocumentFile& operator=(const DocumentFile&) = delete;
+
+  // Opens a file (path in file-system form) from its first byte; false when
+  // it cannot be opened.
+  bool open(const std::string& path);
+  void close();
+  bool is_open() const { return fd_ >= 0; }
+
+  // The next byte 0-255, or kEnd at the end of the file. Reaching the end sets
+  // the end-of-file state; so does a read error, which also sets failed().
+  int get() {
+    if (pos_ < len_)
+      return buf_[pos_++];
+    return refill();
+  }
+  // Puts one byte back: the next get() gives it. Clears the end-of-file state.
+  void unget(int byte);
+  // The end-of-file state.
+  bool eof() const { return eof_; }
+  // A read failed (other than by reaching the end).
+  bool failed() const { return failed_; }
+
+  // Bulk access for loops that pass runs of ordinary bytes along: the bytes
+  // buffered and not yet read. Refill with get() when empty.
+  const uint8_t* buffered() const { return buf_.data() + pos_; }
+  size_t buffered_count() const { return len_ - pos_; }
+  // Marks n buffered bytes as read.
+  void skip(size_t n) { pos_ += n; }
+
+ private:
+  int refill();
+
+  int fd_ = -1;
+  std::vector<uint8_t> buf_;
+  size_t pos_ = 0;
+  size_t len_ = 0;
+  bool eof_ = false;
+  bool failed_ = false;
+};
+
+}  // namespace rv

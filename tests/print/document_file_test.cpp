@@ -1,0 +1,68 @@
+#include "print/document_file.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+namespace rv {
+namespace {
+
+std::string temp_file(const std::string& bytes) {
+  auto path = std::filesystem::temp_directory_path() /
+              ("rv_doc_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+               std::to_string(std::hash<std::string>{}(bytes)));
+  std::ofstream(path, std::ios::binary) << bytes;
+  return path.string();
+}
+
+TEST(DocumentFileTest, ReadsRawBytesWithOnePutBack) {
+  std::string path = temp_file(std::string("a\r\n\x1a\xff", 5));
+  DocumentFile f;
+  ASSERT_TRUE(f.open(path));
+  EXPECT_EQ(f.get(), 'a');
+  EXPECT_EQ(f.get(), '\r');
+  int next = f.get();
+  EXPECT_EQ(next, '\n');
+  f.unget(next);
+  EXPECT_EQ(f.get(), '\n');
+  EXPECT_EQ(f.get(), 26);  // Ctrl-Z is an ordinary byte here
+  EXPECT_EQ(f.get(), 255);
+  EXPECT_FALSE(f.eof());
+  EXPECT_EQ(f.get(), DocumentFile::kEnd);
+  EXPECT_TRUE(f.eof());
+  f.unget('x');  // putting back clears the end state
+  EXPECT_FALSE(f.eof());
+  EXPECT_EQ(f.get(), 'x');
+  EXPECT_EQ(f.get(), DocumentFile::kEnd);
+  EXPECT_FALSE(f.failed());
+  std::remove(path.c_str());
+}
+
+TEST(DocumentFileTest, MissingFileDoesNotOpenAndLargeFilesReadWhole) {
+  DocumentFile f;
+  EXPECT_FALSE(f.open("/nonexistent/dir/file.doc"));
+  std::string big(1'000'003, 'q');
+  big.back() = 'z';
+  std::string path = temp_file(big);
+  ASSERT_TRUE(f.open(path));
+  size_t n = 0;
+  int last = 0;
+  for (int c; (c = f.get()) != DocumentFile::kEnd; ++n)
+    last = c;
+  EXPECT_EQ(n, big.size());
+  EXPECT_EQ(last, 'z');
+  std::remove(path.c_str());
+}
+
+TEST(DocumentFileTest, ReadErrorSetsFailedAndEnds) {
+  DocumentFile f;
+  ASSERT_TRUE(f.open("/proc/self/mem"));  // reading offset 0 of it fails with EIO
+  EXPECT_EQ(f.get(), DocumentFile::kEnd);
+  EXPECT_TRUE(f.eof());
+  EXPECT_TRUE(f.failed());
+}
+
+}  // namespace
+}  // namespace rv
