@@ -38,6 +38,9 @@ class PrinterPort {
   // and its command waited for, a socket closed). The next byte starts a new
   // job. Errors of the target show in the next status read.
   virtual void end_job() = 0;
+  // Pushes out bytes gathered in memory without ending the job (called before
+  // the program waits for a key, so the paper follows the screen).
+  virtual void flush() {}
 };
 
 // The four ports, LPT1 to LPT4 by index 0 to 3.
@@ -47,6 +50,8 @@ class PrinterPorts {
   // The port of that index (0-3). Any other index gives a port that reports
   // an I/O error and takes nothing.
   virtual PrinterPort& port(int index) = 0;
+  // flush() on every port that has been used.
+  virtual void flush_all() = 0;
 };
 
 // A port in memory for tests: records every byte taken, answers status reads
@@ -90,6 +95,10 @@ class MemoryPorts : public PrinterPorts {
     if (index < 0 || index > 3)
       return dead_;
     return ports[index];
+  }
+  void flush_all() override {
+    for (auto& port : ports)
+      port.flush();
   }
   MemoryPort ports[4];
 

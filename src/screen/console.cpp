@@ -107,6 +107,8 @@ void Console::clear_status_line() {
 }
 
 int Console::get_raw_key() {
+  if (before_wait_)
+    before_wait_();
   refresh();
   return keys_.read_byte();
 }

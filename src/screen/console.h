@@ -4,6 +4,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -91,6 +92,9 @@ class Console {
   // How often key_ready() really looks at the keyboard and refreshes the
   // display; zero (the default) means every call.
   void set_poll_interval(std::chrono::milliseconds interval) { poll_interval_ = interval; }
+  // Runs `hook` every time before the program waits for a key (the printer
+  // ports use it to push out what they have gathered).
+  void set_before_wait(std::function<void()> hook) { before_wait_ = std::move(hook); }
 
   // --- Reading the screen back (tests and the renderer) -----------------
   const Frame& frame() const { return frame_; }
@@ -120,6 +124,7 @@ class Console {
   std::chrono::milliseconds poll_interval_{0};
   std::chrono::steady_clock::time_point next_poll_{};
   unsigned poll_calls_ = 0;
+  std::function<void()> before_wait_;
 };
 
 // The upper-case letter for a letter key; 7 for any other key.
