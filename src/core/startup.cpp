@@ -1,5 +1,7 @@
 #include "core/startup.h"
 
+#include "core/command_loop.h"
+#include "screen/main_menu.h"
 #include "screen/opening.h"
 
 namespace rv {
@@ -44,6 +46,17 @@ int run_program(Program& p, const std::vector<std::string>& args, std::ostream& 
   // 6. The opening screen when started without arguments.
   if (args.empty())
     show_opening_screen(con, p.scratch_line);
+
+  // 7. The main menu, without the values yet.
+  draw_main_menu(p);
+
+  // 9. Print at once: the settings panel, then the print command.
+  if (p.print_now) {
+    show_settings_panel(p);
+  } else {
+    // 10. The command loop until the user quits.
+    command_loop(p);
+  }
 
   // 11. Back to the display of the program's start.
   con.restore_screen_mode();

@@ -1,6 +1,34 @@
 #include "dialogs/geometry.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <string_view>
+
+#include "dialogs/font_style.h"
+
 namespace rv {
+namespace {
+
+// A status-line message with the bell before it.
+void status_with_bell(Console& con, int col, std::string_view text) {
+  con.beep();
+  con.set_colors(4, 15);
+  con.write_at(25, col, text);
+}
+
+// A margin computed in inches, truncated toward zero and kept in the range of
+// the field (settings files can hold any values).
+int16_t truncate_margin(double margin) {
+  constexpr double kLow = std::numeric_limits<int16_t>::min();
+  constexpr double kHigh = std::numeric_limits<int16_t>::max();
+  if (std::isnan(margin))
+    return 0;
+  return static_cast<int16_t>(std::trunc(std::clamp(margin, kLow, kHigh)));
+}
+
+}  // namespace
 
 int chars_per_inch(const PrintSettings& s) {
   static constexpr int kPitch[10] = {10, 12, 15, 17, 20, 10, 12, 15, 17, 20};
@@ -15,6 +43,23 @@ int page_columns(const PrintSettings& s) {
 
 int page_lines(const PrintSettings& s) {
   return static_cast<int>(s.lines_per_inch * s.form_length);
+}
+
+void check_page_width(Program& p) {
+  PrintSettings& s = p.settings;
+  p.con.clear_status_line();
+  if (s.double_sided == 1) {
+    s.left_margin = 0;
+    return;
+  }
+  s.left_margin = truncate_margin(
+      (chars_per_inch(s) * s.form_width - s.chars_per_line - s.gutter_margin) / 2.0);
+  if (s.left_margin >= 0) {
+    status_with_bell(p.con, 12, " Horizontal Margin has been adjusted for centered lines. ");
+    return;
+  }
+  status_with_bell(p.con, 9, " Page width too small for character size, Select another Size. ");
+  ask_font_style(p);
 }
 
 }  // namespace rv

@@ -1,0 +1,127 @@
+#include "core/command_loop.h"
+
+#include "dialogs/font_style.h"
+#include "screen/main_menu.h"
+
+namespace rv {
+namespace {
+
+// Where the selection prompt takes its key, and how wide the field is.
+constexpr int kSelectRow = 13;
+constexpr int kSelectColumn = 49;
+
+void prepare_selection_field(Console& con) {
+  con.set_colors(0, 7);
+  con.write_at(kSelectRow, kSelectColumn, std::string(13, ' '));
+  con.move_to(kSelectRow, kSelectColumn);
+}
+
+// Reads the key at the selection prompt and gives its command code: an
+// upper-case letter, kRefusedKey, or kAlreadyRun after Alt-V or Alt-S.
+int read_command(Program& p) {
+  Console& con = p.con;
+  int key = con.get_raw_key();
+  if (key != 0)
+    return upcase_key(key);
+  switch (con.get_raw_key()) {
+    case kScanAltV:
+      con.clear_status_line();
+      // The viewer comes here.
+      return kAlreadyRun;
+    case kScanAltS:
+      // The command shell comes here; the status line is left as it is.
+      return kAlreadyRun;
+    default:
+      return kRefusedKey;
+  }
+}
+
+// The quit question when no settings file is named; true to quit.
+bool confirm_quit(Program& p) {
+  Console& con = p.con;
+  if (!p.settings_path.empty())
+    return true;
+  con.beep();
+  con.set_colors(0, 15);
+  con.write_at(18, 22, "RectoVER settings are NOT saved yet!");
+  con.write_at(19, 22, "Are you SURE you want to quit? (Y/N)");
+  con.write_at(21, 16, "Hit Enter or Esc to Abort and Return to RectoVER.");
+  for (;;) {
+    con.move_to(23, 40);
+    int key = con.read_key();
+    if (key == 'Y' || key == 'y')
+      return true;
+    if (key == 13 || key == 27 || key == 'N' || key == 'n') {
+      con.clear_message_area();
+      return false;
+    }
+    con.beep();
+  }
+}
+
+// Runs the command of one code; true when the user has chosen to quit.
+bool run_command(Program& p, int code) {
+  switch (code) {
+    case 'F':
+      ask_font_style(p);
+      return false;
+    case 'Z':
+      draw_main_menu(p);
+      return false;
+    case 'Q':
+      return confirm_quit(p);
+
+    // Commands whose dialogs are still to come: for now they act as a letter
+    // without a command (the loop has echoed it and will redraw the panel).
+    case 'R':  // document name
+    case 'D':  // settings file name
+    case 'L':  // form length
+    case 'W':  // form width
+    case 'I':  // lines per inch
+    case 'B':  // body lines
+    case 'C':  // characters per line
+    case 'H':  // left margin
+    case 'G':  // gutter margin
+    case 'O':  // printer port
+    case 'N':  // page numbering
+    case 'X':  // page-number location
+    case 'V':  // vertical justification
+    case 'M':  // single or double sided
+    case 'U':  // save the configuration
+    case 'P':  // print
+    case 'S':  // save a settings file
+      return false;
+
+    default:  // A, E, J, K, T, Y and kAlreadyRun: nothing to run
+      return false;
+  }
+}
+
+}  // namespace
+
+void command_loop(Program& p) {
+  Console& con = p.con;
+  for (;;) {
+    show_settings_panel(p);
+    int code;
+    for (;;) {
+      prepare_selection_field(con);
+      code = read_command(p);
+      if (code == kAlreadyRun)
+        break;
+      con.echo_key(code);
+      if (code != kRefusedKey)
+        break;
+    }
+    if (p.message_pending) {
+      con.clear_message_area();
+      p.message_pending = false;
+    }
+    if (code != kAlreadyRun)
+      con.clear_status_line();
+    if (run_command(p, code))
+      return;
+  }
+}
+
+}  // namespace rv

@@ -1,0 +1,154 @@
+#include "print/scan.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
+#include "dialogs/geometry.h"
+#include "print/document_file.h"
+#include "screen/main_menu.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace rv {
+namespace {
+
+// What one pass over the document found.
+struct Measure {
+  int64_t longest_line = 0;
+  bool form_feed_seen = false;
+};
+
+// The first byte below 32 in [p, end), or end. Every byte from 32 up counts
+// as one column, so the scan steps over such runs in one go.
+inline const uint8_t* find_control(const uint8_t* p, const uint8_t* end) {
+#if defined(__SSE2__)
+  const __m128i limit = _mm_set1_epi8(31);
+  while (end - p >= 16) {
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    // v <= 31 (unsigned) exactly where min(v, 31) == v.
+    int mask = _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(v, limit), v));
+    if (mask != 0)
+      return p + __builtin_ctz(static_cast<unsigned>(mask));
+    p += 16;
+  }
+#endif
+  while (p < end && *p >= 32)
+    ++p;
+  return p;
+}
+
+// Reads the document to its end. Line ends are CR LF, LF alone or CR alone;
+// a tab counts 8 columns, a backspace takes one away, a form feed starts the
+// line afresh, Ctrl-Z counts nothing; a last line without an end is not
+// measured. `first_form_feed` runs when the first form feed is met.
+template <typename OnFormFeed>
+Measure measure(DocumentFile& doc, OnFormFeed first_form_feed) {
+  Measure m;
+  int64_t column = 0;
+  bool after_cr = false;  // the byte before was a CR: an LF now ends nothing
+  for (;;) {
+    size_t count = doc.buffered_count();
+    if (count == 0) {
+      int c = doc.get();
+      if (c == DocumentFile::kEnd)
+        break;
+      doc.unget(c);
+      continue;
+    }
+    const uint8_t* p = doc.buffered();
+    const uint8_t* const end = p + count;
+    while (p < end) {
+      const uint8_t* q = find_control(p, end);
+      if (q != p) {
+        column += q - p;
+        after_cr = false;
+        if (q == end)
+          break;
+      }
+      uint8_t c = *q;
+      p = q + 1;
+      switch (c) {
+        case 10:
+          if (!after_cr) {
+            m.longest_line = std::max(m.longest_line, column);
+            column = 0;
+          }
+          after_cr = false;
+          break;
+        case 13:
+          m.longest_line = std::max(m.longest_line, column);
+          column = 0;
+          after_cr = true;
+          break;
+        case 8:
+          --column;
+          after_cr = false;
+          break;
+        case 9:
+          column += 8;
+          after_cr = false;
+          break;
+        case 12:
+          column = 0;
+          after_cr = false;
+          if (!m.form_feed_seen) {
+            m.form_feed_seen = true;
+            first_form_feed();
+          }
+          break;
+        case 26:
+          after_cr = false;
+          break;
+        default:
+          ++column;
+          after_cr = false;
+          break;
+      }
+    }
+    doc.skip(count);
+  }
+  return m;
+}
+
+void status_with_bell(Console& con, int col, std::string_view text) {
+  con.beep();
+  con.set_colors(4, 15);
+  con.write_at(25, col, text);
+}
+
+}  // namespace
+
+void scan_document(Program& p) {
+  Console& con = p.con;
+  DocumentFile doc;
+  if (!doc.open(p.doc_path)) {
+    con.clear_message_area();
+    status_with_bell(con, 15, " The document could not be opened; MLL was not run. ");
+    return;
+  }
+  con.write_at(18, 27, "Processing ... Please Wait.");
+  con.refresh();
+  Measure m = measure(doc, [&con] {
+    con.write_at(19, 25, "This file contains FORM FEEDS.");
+    con.refresh();
+  });
+  bool failed = doc.failed();
+  doc.close();
+  if (failed) {
+    con.clear_message_area();
+    status_with_bell(con, 10, " The document could not be read to its end; MLL was not run. ");
+    return;
+  }
+  p.settings.chars_per_line =
+      static_cast<int16_t>(std::min<int64_t>(m.longest_line, std::numeric_limits<int16_t>::max()));
+  if (m.form_feed_seen)
+    p.settings.body_lines = 66;
+  show_settings_panel(p);
+  con.clear_message_area();
+  check_page_width(p);
+}
+
+}  // namespace rv

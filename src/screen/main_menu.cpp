@@ -1,0 +1,141 @@
+#include "screen/main_menu.h"
+
+#include <cstdio>
+#include <string_view>
+
+#include "platform/cp437.h"
+
+namespace rv {
+namespace {
+
+struct MenuRow {
+  int row;
+  char key;
+  std::string_view label;
+};
+
+// The settings with their key letters, left column (key in column 4, label in
+// column 6) and right column (key in column 42, label in column 45).
+constexpr MenuRow kLeftColumn[] = {
+    {4, 'L', "Form Length in Inches...."},  {5, 'W', "Form Width in Inches....."},
+    {6, 'I', "Lines Per Inch..........."},  {7, 'B', "Body Lines Per Page......"},
+    {8, 'C', "Characters Per Line......"},  {9, 'H', "Horiz. (Left) Margin....."},
+    {10, 'G', "Gutter Margin............"},
+};
+constexpr MenuRow kRightColumn[] = {
+    {4, 'O', "Output Printer Port......"},   {5, 'F', "Printer Font & Size......"},
+    {6, 'N', "Page Numbering..........."},   {7, 'X', "Pg. Number Location......"},
+    {8, 'V', "Vertical Justification..."},   {9, 'M', "Multi-Pass Printing......"},
+    {10, 'U', "Save Current Configuration"}, {11, 'Z', " > ReDisplay Main Menu < "},
+};
+
+void write_key_and_label(Console& con,
+                         int row,
+                         int key_col,
+                         char key,
+                         int label_col,
+                         std::string_view label) {
+  con.set_colors(0, 15);
+  con.write_at(row, key_col, std::string_view(&key, 1));
+  con.set_colors(0, 7);
+  con.write_at(row, label_col, label);
+}
+
+// The text of a coded value, or nothing when the code is outside its table.
+std::string_view coded_text(int code, std::initializer_list<std::string_view> names) {
+  if (code < 0 || code >= static_cast<int>(names.size()))
+    return {};
+  return names.begin()[code];
+}
+
+void write_file_name(Console& con, int row, const std::string& name) {
+  const int width = kNameValueLastColumn - kNameValueColumn + 1;
+  con.write_at(row, kNameValueColumn, std::string(width, ' '));
+  con.write_at(row, kNameValueColumn, panel_file_name(name, width));
+}
+
+}  // namespace
+
+std::string panel_file_name(const std::string& name, size_t width) {
+  std::string shown = utf8_to_cp437(name);
+  if (shown.size() <= width)
+    return shown;
+  constexpr std::string_view kEllipsis = "...";
+  return std::string(kEllipsis) + shown.substr(shown.size() - (width - kEllipsis.size()));
+}
+
+void draw_main_menu(Program& p) {
+  Console& con = p.con;
+  con.set_colors(0, 7);
+  con.clear_screen();
+  con.draw_single_box(11, 15, 1, 1, 24, 80);
+
+  con.set_colors(11, 15);
+  con.write_at(1, 29, std::string_view(&cp::kTeeRight, 1));
+  con.write_at(1, 50, std::string_view(&cp::kTeeLeft, 1));
+  con.write_at(15, 1, std::string_view(&cp::kTeeLeft, 1));
+  con.write_at(15, 80, std::string_view(&cp::kTeeRight, 1));
+  for (int k = 1; k <= 33; ++k) {
+    con.write_at(15, 1 + k, std::string_view(&cp::kSingleHorizontal, 1));
+    con.write_at(15, 80 - k, std::string_view(&cp::kSingleHorizontal, 1));
+  }
+  con.write_at(15, 33, std::string_view(&cp::kTeeRight, 1));
+  con.write_at(15, 48, std::string_view(&cp::kTeeLeft, 1));
+
+  con.set_colors(11, 14);
+  con.write_at(1, 30, " RectoVER Main Menu ");
+  con.write_at(15, 34, " Message Area ");
+
+  write_key_and_label(con, 2, 4, 'R', 5, " Input Document File Name : ");
+  write_key_and_label(con, 3, 4, 'D', 5, " Settings File Name.......: ");
+  for (const MenuRow& m : kLeftColumn)
+    write_key_and_label(con, m.row, 4, m.key, 6, m.label);
+  for (const MenuRow& m : kRightColumn)
+    write_key_and_label(con, m.row, 42, m.key, 45, m.label);
+
+  con.set_colors(0, 14);
+  con.write_at(14, 2,
+               "Pick Letter or:Alt-V - View:Alt-S - Shell:P - Print:S - Save Settings:Q - Quit");
+  con.set_colors(0, 15);
+  con.write_at(13, 29, "Your Selection \xC4\xC4\xAF");
+}
+
+void show_settings_panel(Program& p) {
+  Console& con = p.con;
+  const PrintSettings& s = p.settings;
+  con.cursor_off();
+  con.set_colors(0, 12);
+
+  write_file_name(con, 2, p.doc_path);
+  write_file_name(con, 3, p.settings_path);
+
+  char buf[64];
+  auto number = [&](int row, const char* format, auto value) {
+    std::snprintf(buf, sizeof buf, format, value);
+    con.write_at(row, 32, buf);
+  };
+  number(4, "%5.2f ", s.form_length);
+  number(5, "%5.2f ", s.form_width);
+  number(6, "%4d", s.lines_per_inch);
+  number(7, "%4d", s.body_lines);
+  number(8, "%4d", s.chars_per_line);
+  number(9, "%4d", s.left_margin);
+  number(10, "%4d", s.gutter_margin);
+
+  auto coded = [&](int row, std::string_view text) {
+    if (!text.empty())
+      con.write_at(row, 71, text);
+  };
+  coded(4, coded_text(s.printer_port, {"LPT1", "LPT2", "LPT3", "LPT4"}));
+  coded(5, coded_text(s.font_style, {"DFT10", "DFT12", "DFT15", "DFT17", "DFT20", "NLQ10", "NLQ12",
+                                     "NLQ15", "NLQ17", "NLQ20"}));
+  coded(6, s.page_numbering != 0 ? "YES" : "NO ");
+  coded(7, coded_text(s.number_location,
+                      {"N/A   ", "TOPLFT", "TOPCEN", "TOPRIT", "BOTLFT", "BOTCEN", "BOTRIT"}));
+  coded(8, coded_text(s.vertical_justification, {"CENTER", "TOP   ", "BOTTOM"}));
+  coded(9, s.double_sided != 0 ? "DOUBLE" : "SINGLE");
+
+  con.cursor_on();
+}
+
+}  // namespace rv
