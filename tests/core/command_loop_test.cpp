@@ -1,0 +1,221 @@
+#include "core/command_loop.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+#include "core/settings.h"
+#include "platform/cp437.h"
+#include "screen/main_menu.h"
+#include "support/test_program.h"
+
+namespace rv {
+namespace {
+
+constexpr int kCursorUp = 72;
+
+// The main menu with the defaults, and a record of the screen at every key
+// wait, so a test sees what the user saw when each key was pressed. A test
+// may also act at a given wait (before that key is taken).
+struct MenuFixture {
+  testing::TestProgram t;
+  std::vector<Frame> screens;  // the screen at each key wait
+  std::vector<int> bells;      // bell count at each key wait
+  std::vector<std::function<void()>> at_wait;
+
+  MenuFixture() {
+    apply_default_settings(t.p.settings);
+    draw_main_menu(t.p);
+    t.con.set_before_wait([this] {
+      size_t n = screens.size();
+      if (n < at_wait.size() && at_wait[n])
+        at_wait[n]();
+      screens.push_back(t.con.frame());
+      bells.push_back(t.con.bells());
+    });
+  }
+  // Runs the loop; true when it returned (the user quit), false when the key
+  // script ran out while it still waited for a key.
+  bool run() {
+    try {
+      command_loop(t.p);
+      return true;
+    } catch (const InputEnded&) {
+      return false;
+    }
+  }
+  // Columns first..last of a row of the screen seen at key wait `wait`.
+  std::string text_at(size_t wait, int row, int first = 1, int last = kScreenCols) const {
+    std::string bytes;
+    for (int col = first; col <= last; ++col)
+      bytes += static_cast<char>(screens.at(wait).cells[row - 1][col - 1].ch);
+    return glyphs_to_utf8(bytes);
+  }
+  std::string row_at(size_t wait, int row) const { return text_at(wait, row); }
+  // The last key wait: where the loop waits after the scripted keys.
+  size_t last() const { return screens.size() - 1; }
+  std::string now(int row) const { return t.con.row_text(row); }
+};
+
+const std::string kBlankArea = "│" + std::string(78, ' ') + "│";
+const std::string kBlankStatus(80, ' ');
+
+TEST(CommandLoopTest, QuitsAtOnceWhenASettingsFileIsNamed) {
+  for (const char* key : {"Q", "q"}) {
+    SCOPED_TRACE(key);
+    MenuFixture m;
+    m.t.p.settings_path = "MINE.DPS";
+    m.t.p.settings.chars_per_line = 99;  // changed since; no question all the same
+    m.t.keys.type(key);
+    EXPECT_TRUE(m.run());
+    EXPECT_EQ(m.t.con.bells(), 0);
+    EXPECT_EQ(m.now(18), kBlankArea);
+  }
+}
+
+TEST(CommandLoopTest, QuitQuestionWithoutASettingsFile) {
+  struct Case {
+    const char* name;
+    std::vector<int> keys;  // after Q
+    bool quits;
+    int bells;  // in all, the question's own included
+  };
+  const Case cases[] = {
+      {"Y", {'Y'}, true, 1},
+      {"y", {'y'}, true, 1},
+      {"N", {'N'}, false, 1},
+      {"n", {'n'}, false, 1},
+      {"Enter", {13}, false, 1},
+      {"Esc", {27}, false, 1},
+      {"other keys ring and wait", {'x', '1', 0, kCursorUp, 'Y'}, true, 4},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    MenuFixture m;
+    m.t.keys.type("q");
+    for (int k : c.keys)
+      m.t.keys.key(k);
+    EXPECT_EQ(m.run(), c.quits);
+    EXPECT_EQ(m.t.con.bells(), c.bells);
+    // The question as it stood when its first key was read, with the echo.
+    EXPECT_EQ(m.text_at(1, 13, 29, 50), "Your Selection ──»  Q ");
+    EXPECT_EQ(m.row_at(1, 18),
+              "│                    RectoVER settings are NOT saved yet!                      │");
+    EXPECT_EQ(m.row_at(1, 19),
+              "│                    Are you SURE you want to quit? (Y/N)                      │");
+    EXPECT_EQ(m.row_at(1, 21),
+              "│              Hit Enter or Esc to Abort and Return to RectoVER.               │");
+    EXPECT_EQ(m.screens.at(1).cells[17][21].attr, make_attr(0, 15));
+    if (!c.quits) {
+      // Back at the prompt with the question gone.
+      EXPECT_EQ(m.t.con.frame().cursor_row, 13);
+      EXPECT_EQ(m.t.con.frame().cursor_col, 49);
+      for (int row = 16; row <= 23; ++row)
+        EXPECT_EQ(m.now(row), kBlankArea) << row;
+    }
+  }
+}
+
+TEST(CommandLoopTest, RefusedKeysRingAndWaitWithoutRedrawingOrClearing) {
+  for (auto keys : {std::vector<int>{'1'}, {'?'}, {0, kCursorUp}, {0, 59 /* F1 */}}) {
+    MenuFixture m;
+    m.t.p.message_pending = true;
+    m.t.con.write_at(17, 10, "LETTER.DOC was not found");
+    m.t.con.set_colors(4, 15);
+    m.t.con.write_at(25, 10, " a status message ");
+    // While the key is read, a setting changes: a redraw would show it.
+    m.at_wait = {[&] { m.t.p.settings.chars_per_line = 99; }};
+    for (int k : keys)
+      m.t.keys.key(k);
+    EXPECT_FALSE(m.run());
+    ASSERT_GE(m.screens.size(), 2u);
+    const size_t w = m.last();
+    EXPECT_EQ(m.bells[w], 1);
+    EXPECT_EQ(m.text_at(w, 8, 31, 36), "   80 ");  // the panel was not redrawn
+    EXPECT_EQ(m.text_at(w, 13, 49, 61), std::string(13, ' '));
+    EXPECT_NE(m.row_at(w, 17).find("LETTER.DOC was not found"), std::string::npos);
+    EXPECT_NE(m.row_at(w, 25).find(" a status message "), std::string::npos);
+    EXPECT_TRUE(m.t.p.message_pending);
+  }
+}
+
+TEST(CommandLoopTest, AnAcceptedLetterClearsThePendingMessageAndTheStatusLine) {
+  for (const char* key : {"a", "E", "j", "K", "t", "y"}) {
+    SCOPED_TRACE(key);
+    MenuFixture m;
+    m.t.p.message_pending = true;
+    m.t.con.write_at(17, 10, "LETTER.DOC was not found");
+    m.t.con.set_colors(4, 15);
+    m.t.con.write_at(25, 10, " a status message ");
+    m.at_wait = {[&] { m.t.p.settings.chars_per_line = 99; }};
+    m.t.keys.type(key);
+    EXPECT_FALSE(m.run());
+    ASSERT_GE(m.screens.size(), 2u);
+    const size_t w = m.last();
+    EXPECT_EQ(m.bells[w], 0);
+    EXPECT_EQ(m.text_at(w, 8, 31, 36), "   99 ");  // the panel was redrawn
+    EXPECT_EQ(m.row_at(w, 17), kBlankArea);
+    EXPECT_EQ(m.row_at(w, 25), kBlankStatus);
+    EXPECT_FALSE(m.t.p.message_pending);
+  }
+}
+
+TEST(CommandLoopTest, AltVAndAltSClearThePendingMessageButLeaveTheirStatusLine) {
+  struct Case {
+    const char* name;
+    int scan;
+    bool status_kept;  // Alt-V blanks row 25 before the viewer; Alt-S does not
+  };
+  for (const Case& c : {Case{"Alt-V", kScanAltV, false}, Case{"Alt-S", kScanAltS, true}}) {
+    SCOPED_TRACE(c.name);
+    MenuFixture m;
+    m.t.p.message_pending = true;
+    m.t.con.write_at(17, 10, "LETTER.DOC was not found");
+    m.t.con.set_colors(4, 15);
+    m.t.con.write_at(25, 10, " a status message ");
+    m.at_wait = {[&] { m.t.p.settings.chars_per_line = 99; }};
+    m.t.keys.special(c.scan);
+    EXPECT_FALSE(m.run());
+    ASSERT_GE(m.screens.size(), 2u);
+    const size_t w = m.last();
+    EXPECT_EQ(m.bells[w], 0);
+    EXPECT_EQ(m.text_at(w, 8, 31, 36), "   99 ");
+    EXPECT_EQ(m.row_at(w, 17), kBlankArea);
+    EXPECT_EQ(m.row_at(w, 25).find(" a status message ") != std::string::npos, c.status_kept);
+    EXPECT_FALSE(m.t.p.message_pending);
+  }
+}
+
+TEST(CommandLoopTest, ZDrawsTheMenuAfresh) {
+  MenuFixture m;
+  m.t.p.doc_path = "/tmp/a/very/long/path/to/a/document/that/runs/on/REPORT.DOC";
+  m.at_wait = {[&] {
+    m.t.con.set_colors(1, 2);
+    m.t.con.write_at(12, 5, "rubbish");
+  }};
+  m.t.keys.type("z");
+  EXPECT_FALSE(m.run());
+  ASSERT_EQ(m.screens.size(), 2u);
+  EXPECT_EQ(m.row_at(1, 12), kBlankArea);
+  EXPECT_EQ(m.text_at(1, 2, 1, 32), "│  R Input Document File Name : ");
+  EXPECT_EQ(m.text_at(1, 2, 33, 35), "...");
+  EXPECT_EQ(m.text_at(1, 2, 69, 80), "/REPORT.DOC│");
+}
+
+TEST(CommandLoopTest, FOpensTheStyleDialogAndThePanelShowsTheNewStyle) {
+  MenuFixture m;
+  m.t.keys.type("f3");
+  EXPECT_FALSE(m.run());
+  ASSERT_EQ(m.screens.size(), 3u);
+  EXPECT_EQ(m.text_at(1, 13, 29, 50), "Your Selection ──»  F ");  // echo
+  EXPECT_NE(m.row_at(1, 17).find("Select the Character Style"), std::string::npos);
+  EXPECT_EQ(m.t.p.settings.font_style, 3);
+  EXPECT_EQ(m.t.p.settings.left_margin, 32);
+  EXPECT_NE(m.row_at(2, 5).find("DFT17"), std::string::npos);
+  EXPECT_NE(m.row_at(2, 9).find("  32 "), std::string::npos);
+  EXPECT_NE(m.row_at(2, 25).find("Horizontal Margin has been adjusted"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace rv

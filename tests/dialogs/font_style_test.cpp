@@ -1,0 +1,85 @@
+#include "dialogs/font_style.h"
+
+#include <gtest/gtest.h>
+
+#include "core/settings.h"
+#include "screen/main_menu.h"
+#include "support/test_program.h"
+
+namespace rv {
+namespace {
+
+using testing::TestProgram;
+
+TEST(FontStyleTest, ShowsTheStylesAndWaitsAtItsInputPosition) {
+  TestProgram t;
+  apply_default_settings(t.p.settings);
+  draw_main_menu(t.p);
+  std::vector<Frame> waits;
+  t.con.set_before_wait([&] { waits.push_back(t.con.frame()); });
+  t.keys.special(72).type("x").key(13);  // cursor up, a letter, Enter
+  ask_font_style(t.p);
+
+  ASSERT_EQ(waits.size(), 4u);  // the special key is two bytes
+  auto text = [&](int row, int first, int last) {
+    std::string s;
+    for (int col = first; col <= last; ++col)
+      s += static_cast<char>(waits[0].cells[row - 1][col - 1].ch);
+    return s;
+  };
+  auto attr = [&](int row, int col) { return waits[0].cells[row - 1][col - 1].attr; };
+  EXPECT_EQ(text(17, 12, 68), "Select the Character Style for the Document to be Printed");
+  EXPECT_EQ(text(18, 6, 16), "Draft Mode ");
+  EXPECT_EQ(text(19, 6, 16), "NLQ-LQ Mode");
+  EXPECT_EQ(text(18, 19, 78), "0-Pica  1-Elite  2-Fifteen  3-Cond. Pica  4-Cond. Elite     ");
+  EXPECT_EQ(text(19, 19, 78), "5-Pica  6-Elite  7-Fifteen  8-Cond. Pica  9-Cond. Elite     ");
+  EXPECT_EQ(text(20, 18, 71), "(10 CPI) (12 CPI)  (15 CPI)     (17 CPI)      (20 CPI)");
+  EXPECT_EQ(attr(17, 12), make_attr(0, 3));
+  EXPECT_EQ(attr(18, 6), make_attr(0, 3));
+  EXPECT_EQ(attr(18, 19), make_attr(0, 11));
+  EXPECT_EQ(attr(20, 18), make_attr(0, 11));
+  for (const Frame& f : waits) {
+    EXPECT_EQ(f.cursor_row, 21);
+    EXPECT_EQ(f.cursor_col, 40);
+  }
+  // Two refused keys rang; Enter left the style and blanked the area.
+  EXPECT_EQ(t.con.bells(), 2);
+  EXPECT_EQ(t.p.settings.font_style, 0);
+  EXPECT_EQ(t.p.settings.left_margin, 0);  // no check_page_width ran
+  for (int row = 16; row <= 23; ++row)
+    EXPECT_EQ(t.con.text_at(row, 2, 79), std::string(78, ' ')) << row;
+}
+
+TEST(FontStyleTest, ADigitSetsTheStyleAndCentresTheLine) {
+  struct Case {
+    int key;
+    int style;
+    int left_margin;
+  };
+  const Case cases[] = {{'0', 0, 2}, {'3', 3, 32}, {'5', 5, 2}, {'9', 9, 45}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key);
+    TestProgram t;
+    apply_default_settings(t.p.settings);
+    draw_main_menu(t.p);
+    t.keys.key(c.key);
+    ask_font_style(t.p);
+    EXPECT_EQ(t.p.settings.font_style, c.style);
+    EXPECT_EQ(t.p.settings.left_margin, c.left_margin);
+    EXPECT_NE(t.con.row_text(25).find("Horizontal Margin has been adjusted"), std::string::npos);
+    EXPECT_EQ(t.con.text_at(21, 2, 79), std::string(78, ' '));
+  }
+}
+
+TEST(FontStyleTest, EscLeavesTheStyle) {
+  TestProgram t;
+  apply_default_settings(t.p.settings);
+  t.p.settings.font_style = 7;
+  t.keys.key(27);
+  ask_font_style(t.p);
+  EXPECT_EQ(t.p.settings.font_style, 7);
+  EXPECT_EQ(t.con.bells(), 0);
+}
+
+}  // namespace
+}  // namespace rv

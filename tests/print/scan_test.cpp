@@ -1,0 +1,164 @@
+#include "print/scan.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "core/settings.h"
+#include "screen/main_menu.h"
+#include "support/test_program.h"
+
+namespace rv {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A display that keeps every frame it is shown, to see what the scan put on
+// the screen while it ran.
+class RecordingDisplay : public HeadlessDisplay {
+ public:
+  RecordingDisplay() : HeadlessDisplay({3}) {}
+  void present(const Frame& f) override { frames.push_back(f); }
+  std::vector<Frame> frames;
+};
+
+std::string frame_text(const Frame& f, int row, int first, int last) {
+  std::string s;
+  for (int col = first; col <= last; ++col)
+    s += static_cast<char>(f.cells[row - 1][col - 1].ch);
+  return s;
+}
+
+struct ScanFixture {
+  ScriptedKeyboard keys;
+  RecordingDisplay display;
+  Console con{keys, display};
+  MemoryPorts ports;
+  MapEnvironment env;
+  Program p{con, ports, env};
+  fs::path dir;
+
+  ScanFixture() {
+    std::string tmpl = (fs::temp_directory_path() / "rv-scan-XXXXXX").string();
+    dir = mkdtemp(tmpl.data());
+    apply_default_settings(p.settings);
+    p.settings.body_lines = 60;
+    draw_main_menu(p);
+  }
+  ~ScanFixture() { fs::remove_all(dir); }
+  void document(const std::string& bytes) {
+    p.doc_path = (dir / "DOC.DOC").string();
+    std::ofstream(p.doc_path, std::ios::binary) << bytes;
+  }
+};
+
+TEST(ScanTest, MeasuresTheLongestEndedLine) {
+  struct Case {
+    const char* name;
+    std::string doc;
+    int chars_per_line;
+    bool form_feeds;
+  };
+  const std::string sz("\x1A", 1);
+  const Case cases[] = {
+      {"tab counts a fixed 8", "ab\tc\r\n", 11, false},
+      {"empty document", "", 0, false},
+      {"last line without an end is not measured", "abc\r\nabcdefgh", 3, false},
+      {"LF only", "abc\nabcdefg\nab\n", 7, false},
+      {"the same with CR LF", "abc\r\nabcdefg\r\nab\r\n", 7, false},
+      {"CR alone ends a line", "abc\rabcde\r\n", 5, false},
+      {"CR at the very end", "abcdef\r", 6, false},
+      {"CR CR LF is two line ends", "abcd\r\r\nab\r\n", 4, false},
+      {"LF CR", "abcd\n\rab\n", 4, false},
+      {"form feed drops the text before it", "abcdefgh\fab\r\nabc\r\n", 3, true},
+      {"form feeds twice", "\fabc\r\n\fabcd\r\n", 4, true},
+      {"text after Ctrl-Z is measured", "ab\r\n" + sz + "abcdefg\r\n", 7, false},
+      {"Ctrl-Z counts nothing", "ab" + sz + sz + "c\r\n", 3, false},
+      {"backspaces below zero", "abcde\b\b\b\b\b\b\b\r\n", 0, false},
+      {"backspaces then a shorter line", "abcde\b\b\b\b\b\b\b\r\nab\r\n", 2, false},
+      {"other control and high bytes count one", "\x1B@a\x01\x80\xFF\r\n", 6, false},
+      {"smaller than the old value", "abc\r\n", 3, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScanFixture f;
+    f.document(c.doc);
+    scan_document(f.p);
+    EXPECT_EQ(f.p.settings.chars_per_line, c.chars_per_line);
+    EXPECT_EQ(f.p.settings.body_lines, c.form_feeds ? 66 : 60);
+    // While it ran: the wait message, and the form-feed note once at most.
+    ASSERT_EQ(f.display.frames.size(), c.form_feeds ? 2u : 1u);
+    EXPECT_EQ(frame_text(f.display.frames[0], 18, 27, 53), "Processing ... Please Wait.");
+    if (c.form_feeds) {
+      EXPECT_EQ(frame_text(f.display.frames[1], 19, 25, 54), "This file contains FORM FEEDS.");
+    }
+    // Afterwards: the panel shows the values, the message area is clear and
+    // the line is centred.
+    char panel[8];
+    std::snprintf(panel, sizeof panel, "%4d", c.chars_per_line);
+    EXPECT_EQ(f.con.text_at(8, 32, 35), panel);
+    EXPECT_EQ(f.con.text_at(18, 2, 79), std::string(78, ' '));
+    EXPECT_EQ(f.con.text_at(19, 2, 79), std::string(78, ' '));
+    EXPECT_EQ(f.p.settings.left_margin, (85 - c.chars_per_line) / 2);
+    EXPECT_NE(f.con.row_text(25).find("Horizontal Margin has been adjusted"), std::string::npos);
+  }
+}
+
+TEST(ScanTest, LinesAcrossBufferBoundaries) {
+  // Lines of 50 and one of 86 that straddles each 256 KiB block of the reader.
+  std::string doc;
+  const size_t block = 256 * 1024;
+  for (size_t edge = block; edge <= 3 * block; edge += block) {
+    while (doc.size() + 52 + 40 < edge)
+      doc += std::string(50, 'x') + "\r\n";
+    doc += std::string(edge - 40 - doc.size() - 2, 'x') + "\r\n";  // the long line starts 40 before
+    doc += std::string(86, 'y') + "\r\n";
+  }
+  // A CR LF split across the next edge.
+  while (doc.size() + 52 < 4 * block - 1)
+    doc += std::string(50, 'x') + "\r\n";
+  doc += std::string(4 * block - 1 - doc.size(), 'z') + "\r\n\n";
+  ScanFixture f;
+  f.document(doc);
+  scan_document(f.p);
+  EXPECT_EQ(f.p.settings.chars_per_line, 86);
+  EXPECT_EQ(f.p.settings.left_margin, 0);
+}
+
+TEST(ScanTest, AVeryLongLineIsKeptInTheFieldsRange) {
+  ScanFixture f;
+  f.document(std::string(40000, 'a') + "\r\n");
+  f.keys.key(27);  // leaves the style dialog that the too-narrow form opens
+  scan_document(f.p);
+  EXPECT_EQ(f.p.settings.chars_per_line, 32767);
+  EXPECT_LT(f.p.settings.left_margin, 0);
+}
+
+TEST(ScanTest, AnUnreadableDocumentChangesNothing) {
+  for (bool directory : {false, true}) {
+    SCOPED_TRACE(directory ? "a directory" : "missing");
+    ScanFixture f;
+    f.p.doc_path = directory ? f.dir.string() : (f.dir / "GONE.DOC").string();
+    f.p.settings.chars_per_line = 77;
+    f.p.settings.left_margin = 5;
+    f.con.write_at(17, 8, "Would you like to run MLL and have RectoVER use the values? (Y/N)");
+    scan_document(f.p);
+    EXPECT_EQ(f.p.settings.chars_per_line, 77);
+    EXPECT_EQ(f.p.settings.body_lines, 60);
+    EXPECT_EQ(f.p.settings.left_margin, 5);
+    EXPECT_EQ(f.con.text_at(17, 2, 79), std::string(78, ' '));
+    const std::string status = f.con.row_text(25);
+    EXPECT_NE(
+        status.find(directory ? " The document could not be read to its end; MLL was not run. "
+                              : " The document could not be opened; MLL was not run. "),
+        std::string::npos)
+        << status;
+    EXPECT_EQ(f.con.bells(), 1);
+  }
+}
+
+}  // namespace
+}  // namespace rv
