@@ -81,7 +81,12 @@ Measure measure(DocumentFile& doc, OnFormFeed first_form_feed) {
         case 13:
           m.longest_line = std::max(m.longest_line, column);
           column = 0;
-          after_cr = true;
+          if (p < end && *p == 10) {  // CR LF, the usual line end, in one step
+            ++p;
+            after_cr = false;
+          } else {
+            after_cr = true;
+          }
           break;
         case 8:
           --column;
