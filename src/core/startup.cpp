@@ -47,9 +47,9 @@ int run_program(Program& p, const std::vector<std::string>& args, std::ostream& 
   // 4. The second is the switch or the settings file.
   if (args.size() >= 2) {
     p.arg_buffer = args[1];
-    if (is_print_switch(p.arg_buffer))
+    if (is_print_switch(p.arg_buffer)) {
       p.print_now = true;
-    else {
+    } else {
       p.settings_path = args[1];
       locate_name(p, p.settings_path, kSettingsExtension);
     }
