@@ -4,10 +4,140 @@
 
 #include <sstream>
 
+#include "files/settings_file.h"
+#include "support/temp_dir.h"
 #include "support/test_program.h"
 
 namespace rv {
 namespace {
+
+using testing::CurrentDirectory;
+using testing::TempDir;
+using testing::TestProgram;
+
+// The keys a start-up needs, all in one place: the answer to the display
+// question when no configuration file is found, and a key for the opening
+// screen when there are no arguments. Keys for later steps belong here too.
+// Without /p the command loop follows: Q, and Y when no settings file is in
+// force (the quit question). Gives the number of keys for the command loop.
+size_t script_start_keys(ScriptedKeyboard& keys,
+                       const std::vector<std::string>& args,
+                       bool config_file,
+                       bool settings_in_force) {
+  if (!config_file)
+    keys.type("n");  // not a monochrome monitor: colour, mode 3
+  if (args.empty())
+    keys.type(" ");
+  bool print_now = (args.size() >= 2 && is_print_switch(args[1])) ||
+                   (args.size() >= 3 && is_print_switch(args[2]));
+  if (print_now)
+    return 0;
+  keys.type(settings_in_force ? "q" : "qy");
+  return settings_in_force ? 1 : 2;
+}
+
+// The settings that MINE.DPS holds.
+const PrintSettings kMine{1, 12, 9.5, 8, 90, 1, 3, 0, 70, 5, 1, 4, 1, 0};
+
+// As a user starts the program: an empty current directory, and the
+// documents and settings files in a directory listed in RECTOVER.
+class StartupFilesTest : public ::testing::Test {
+ protected:
+  StartupFilesTest() : work_(tmp_.mkdir("work")), lib_(tmp_.mkdir("lib")), cwd_(work_) {
+    tmp_.write("lib/report.doc", "A short report.\r\n");
+    tmp_.write("lib/Report.txt", "The same as text.\r\n");
+    tmp_.write("lib/MINE.DPS", format_settings_line(kMine));
+  }
+
+  // Runs the program on `args` with the keys it needs; false when it ended
+  // with a status other than 0 or left keys unread.
+  bool run(TestProgram& t,
+           const std::vector<std::string>& args,
+           bool config_file = false,
+           bool settings_in_force = false) {
+    t.env.set("RECTOVER", "/nonexistent:" + lib_);
+    size_t loop_keys = script_start_keys(t.keys, args, config_file, settings_in_force);
+    // Whether a start-up message waited when the command loop took its first key.
+    message_at_loop_ = false;
+    t.con.set_before_wait([this, &t, loop_keys] {
+      if (loop_keys > 0 && t.keys.remaining() == loop_keys)
+        message_at_loop_ = t.p.message_pending;
+    });
+    std::ostringstream out;
+    bool ok = run_program(t.p, args, out) == 0 && out.str().empty() && t.keys.remaining() == 0;
+    if (loop_keys == 0)
+      message_at_loop_ = t.p.message_pending;
+    return ok;
+  }
+
+  bool message_at_loop_ = false;
+
+  TempDir tmp_;
+  std::string work_, lib_;
+  CurrentDirectory cwd_;
+};
+
+TEST_F(StartupFilesTest, DocumentAndSettingsFileFoundThroughRectover) {
+  TestProgram t;
+  ASSERT_TRUE(run(t, {"REPORT", "MINE"}, false, true));
+  EXPECT_EQ(t.p.doc_path, lib_ + "/report.doc");
+  EXPECT_EQ(t.p.settings_path, lib_ + "/MINE.DPS");
+  EXPECT_EQ(t.p.settings, kMine);
+  EXPECT_EQ(t.p.video_mode, 3);
+  EXPECT_FALSE(t.p.print_now);
+  EXPECT_FALSE(message_at_loop_);
+  EXPECT_FALSE(t.p.config_loaded);
+  EXPECT_TRUE(t.display.restored());
+}
+
+TEST_F(StartupFilesTest, CommandLineForms) {
+  const std::string report = lib_ + "/report.doc", mine = lib_ + "/MINE.DPS";
+  const PrintSettings defaults = default_settings();
+  struct Form {
+    std::vector<std::string> args;
+    std::string doc, settings;
+    bool print_now;
+    PrintSettings in_force;
+    bool message;  // a start-up message waits in the message area
+  };
+  const Form forms[] = {
+      {{}, "", "", false, defaults, false},
+      {{"REPORT"}, report, "", false, defaults, false},
+      {{"report.TXT"}, lib_ + "/Report.txt", "", false, defaults, false},  // no .DOC added
+      {{"REPORT", "/P"}, report, "", true, defaults, false},
+      {{"REPORT", "MINE", "/p"}, report, mine, true, kMine, false},
+      {{"REPORT", "/p", "MINE"}, report, "", true, defaults, false},  // MINE is ignored
+      {{"REPORT", "/p", "/p"}, report, "", true, defaults, false},
+      {{"REPORT", "mine", "EXTRA"}, report, mine, false, kMine, false},
+      {{"REPORT", "OTHER"}, report, "", false, defaults, true},  // no OTHER.DPS
+      {{"/p"}, "", "", false, defaults, true},                   // the document /p.DOC
+  };
+  for (const Form& f : forms) {
+    std::string line;
+    for (const auto& a : f.args)
+      line += a + " ";
+    SCOPED_TRACE("arguments: " + line);
+    TestProgram t;
+    ASSERT_TRUE(run(t, f.args, false, !f.settings.empty()));
+    EXPECT_EQ(t.p.doc_path, f.doc);
+    EXPECT_EQ(t.p.settings_path, f.settings);
+    EXPECT_EQ(t.p.print_now, f.print_now);
+    EXPECT_EQ(t.p.settings, f.in_force);
+    EXPECT_EQ(message_at_loop_, f.message);
+  }
+}
+
+TEST_F(StartupFilesTest, ConfigurationFileSkipsTheDisplayQuestion) {
+  tmp_.write("work/rectover.cfg", format_config_line(kMine, 7));
+  TestProgram t;
+  ASSERT_TRUE(run(t, {"REPORT"}, true));
+  EXPECT_TRUE(t.p.config_loaded);
+  EXPECT_EQ(t.p.config_path, work_ + "/rectover.cfg");
+  EXPECT_EQ(t.p.video_mode, 7);
+  EXPECT_EQ(t.display.mode(), 7);
+  EXPECT_EQ(t.p.settings, kMine);  // the configuration, not the defaults
+  EXPECT_EQ(t.p.doc_path, lib_ + "/report.doc");
+}
 
 TEST(StartupTest, NoTextModeEndsWithTheVideoModeLine) {
   ScriptedKeyboard keys;
@@ -24,8 +154,8 @@ TEST(StartupTest, NoTextModeEndsWithTheVideoModeLine) {
 }
 
 TEST(StartupTest, PrintSwitchMatchesOnlyTheWholeArgument) {
-  const std::pair<const char*, bool> cases[] = {
-      {"/p", true}, {"/P", true}, {"/p ", false}, {"p", false}, {"//p", false}, {"/pp", false}};
+  const std::pair<const char*, bool> cases[] = {{"/p", true}, {"/P", true},   {"/p ", false},
+                                                {"p", false}, {"//p", false}, {"/pp", false}};
   for (auto [arg, want] : cases)
     EXPECT_EQ(is_print_switch(arg), want) << arg;
 }
