@@ -1,6 +1,7 @@
 #include "core/command_loop.h"
 
 #include "dialogs/font_style.h"
+#include "files/file_dialog.h"
 #include "screen/main_menu.h"
 
 namespace rv {
@@ -62,6 +63,12 @@ bool confirm_quit(Program& p) {
 // Runs the command of one code; true when the user has chosen to quit.
 bool run_command(Program& p, int code) {
   switch (code) {
+    case 'R':
+      ask_file_name(p, FileKind::document);
+      return false;
+    case 'D':
+      ask_file_name(p, FileKind::settings);
+      return false;
     case 'F':
       ask_font_style(p);
       return false;
@@ -73,8 +80,6 @@ bool run_command(Program& p, int code) {
 
     // Commands whose dialogs are still to come: for now they act as a letter
     // without a command (the loop has echoed it and will redraw the panel).
-    case 'R':  // document name
-    case 'D':  // settings file name
     case 'L':  // form length
     case 'W':  // form width
     case 'I':  // lines per inch

@@ -6,8 +6,10 @@
 #include <vector>
 
 #include "core/settings.h"
+#include "files/settings_file.h"
 #include "platform/cp437.h"
 #include "screen/main_menu.h"
+#include "support/temp_dir.h"
 #include "support/test_program.h"
 
 namespace rv {
@@ -215,6 +217,24 @@ TEST(CommandLoopTest, FOpensTheStyleDialogAndThePanelShowsTheNewStyle) {
   EXPECT_NE(m.row_at(2, 5).find("DFT17"), std::string::npos);
   EXPECT_NE(m.row_at(2, 9).find("  32 "), std::string::npos);
   EXPECT_NE(m.row_at(2, 25).find("Horizontal Margin has been adjusted"), std::string::npos);
+}
+
+TEST(CommandLoopTest, AfterDReadsASettingsFileQQuitsAtOnce) {
+  testing::TempDir tmp;
+  testing::CurrentDirectory cwd(tmp.path());
+  PrintSettings mine = default_settings();
+  mine.chars_per_line = 70;
+  mine.double_sided = 1;
+  tmp.write("MINE.DPS", format_settings_line(mine));
+  MenuFixture m;
+  m.t.keys.type("dmine\r").type("q");
+  EXPECT_TRUE(m.run());
+  EXPECT_EQ(m.t.p.settings_path, tmp.path("MINE.DPS"));
+  // The panel of the turn after D shows the values read.
+  const size_t q = m.last();
+  EXPECT_EQ(m.text_at(q, 8, 32, 35), "  70");
+  EXPECT_EQ(m.text_at(q, 9, 71, 76), "DOUBLE");
+  EXPECT_EQ(m.t.con.bells(), 0);
 }
 
 }  // namespace

@@ -21,9 +21,9 @@ using testing::TestProgram;
 // Without /p the command loop follows: Q, and Y when no settings file is in
 // force (the quit question). Gives the number of keys for the command loop.
 size_t script_start_keys(ScriptedKeyboard& keys,
-                       const std::vector<std::string>& args,
-                       bool config_file,
-                       bool settings_in_force) {
+                         const std::vector<std::string>& args,
+                         bool config_file,
+                         bool settings_in_force) {
   if (!config_file)
     keys.type("n");  // not a monochrome monitor: colour, mode 3
   if (args.empty())

@@ -1,0 +1,88 @@
+#include "files/file_dialog.h"
+
+#include <fstream>
+
+#include "files/names.h"
+#include "files/settings_file.h"
+#include "platform/cp437.h"
+#include "print/scan.h"
+#include "screen/main_menu.h"
+
+namespace rv {
+namespace {
+
+// The MLL question after a document has been found; Y runs the scan.
+void ask_mll(Program& p) {
+  Console& con = p.con;
+  con.clear_message_area();
+  con.write_at(16, 34, "File was Found.");
+  con.write_at(17, 8, "Would you like to run MLL and have RectoVER use the values? (Y/N)");
+  for (;;) {
+    con.write_at(18, 40, " ");
+    con.move_to(18, 40);
+    int key = upcase_key(con.read_key());
+    if (key == 'Y') {
+      scan_document(p);
+      return;
+    }
+    if (key == 'N') {
+      con.clear_message_area();
+      return;
+    }
+    con.beep();
+  }
+}
+
+}  // namespace
+
+void ask_file_name(Program& p, FileKind kind) {
+  Console& con = p.con;
+  const bool document = kind == FileKind::document;
+  for (;;) {
+    con.set_colors(0, 14);
+    con.write_at(17, 10,
+                 document ? "Enter the name for the ASCII DOC File to read."
+                          : "Enter the name of the Settings File to read");
+    con.write_at(18, 15, "(Drive names and paths ARE permitted.)");
+    con.set_colors(0, 7);
+    con.write_at(19, 17, std::string(47, ' '));
+    con.move_to(19, 17);
+
+    std::string typed;
+    con.read_line(typed, kNameCapacity);
+    if (typed.empty()) {
+      con.clear_message_area();
+      return;
+    }
+    // From here on the name is in file-system form.
+    p.input_line = cp437_to_utf8(typed);
+    add_default_extension(p.input_line, document ? kDocumentExtension : kSettingsExtension);
+    std::string found = find_file(p, p.input_line);
+    if (!found.empty())
+      p.input_line = found;
+
+    std::ifstream in;
+    if (!open_for_reading(in, p.input_line)) {
+      // The name tried, then blanks to the frame, so no tail of a longer
+      // name tried before stays; a name too long for the row shows its end.
+      constexpr int kWidth = 79 - 10 + 1;
+      std::string shown = panel_file_name(p.input_line, kWidth);
+      shown.resize(kWidth, ' ');
+      con.set_colors(0, 14);
+      con.write_at(21, 10, shown);
+      con.write_at(22, 10, "Was NOT found, please try again or hit ENTER to abort");
+      continue;
+    }
+    if (!document) {
+      p.settings_path = p.input_line;
+      read_settings_file(in, p.settings);
+      return;
+    }
+    p.doc_path = p.input_line;
+    in.close();
+    ask_mll(p);
+    return;
+  }
+}
+
+}  // namespace rv
