@@ -68,6 +68,14 @@ bool TerminalDisplay::start() {
     return false;
   }
   set_term(screen_);
+  if (terminfo_string("cup").empty()) {
+    // No cursor addressing (dumb, hard-copy): no full screen here.
+    endwin();
+    delscreen(screen_);
+    screen_ = nullptr;
+    failed_ = true;
+    return false;
+  }
   if (has_colors() && start_color() == OK && COLORS >= 8 && COLOR_PAIRS >= 64)
     colors_ = COLORS >= 16 ? 16 : 8;
   cbreak();  // keeps ISIG: the interrupt key raises SIGINT

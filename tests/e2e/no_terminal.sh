@@ -28,4 +28,11 @@ e2e_expect_status early 1
   e2e_fail "standard error: $(e2e_stderr early)" early
 e2e_expect_sane early
 
+# A terminal with no cursor addressing is no screen either: the video-mode
+# line, on the terminal.
+E2E_RUN_TERM=dumb e2e_start dumb REPORT
+e2e_expect_status dumb 0
+e2e_wait_row dumb 1 "This computer does not support a required video mode"
+e2e_expect_sane dumb
+
 e2e_pass
