@@ -149,7 +149,8 @@ int arm_terminal_restore(int fd, const termios& settings, std::string_view reset
     slot.fd = fd;
     slot.settings = settings;
     slot.length = std::min(reset_bytes.size(), sizeof slot.bytes);
-    std::memcpy(slot.bytes, reset_bytes.data(), slot.length);
+    if (slot.length > 0)
+      std::memcpy(slot.bytes, reset_bytes.data(), slot.length);
     std::atomic_signal_fence(std::memory_order_seq_cst);
     slot.armed = 1;
     return i;
