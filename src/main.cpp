@@ -23,11 +23,12 @@ int run(const std::vector<std::string>& args, int& signal) {
   std::unique_ptr<rv::FdKeyboard> keys;
   if (::isatty(STDOUT_FILENO)) {
     auto terminal = std::make_unique<rv::TerminalDisplay>();
-    if (::isatty(STDIN_FILENO))
+    if (::isatty(STDIN_FILENO)) {
       keys = std::make_unique<rv::TerminalKeyboard>(*terminal);
-    else
+    } else {  // keys from a file or a pipe, shown on the terminal
       keys = std::make_unique<rv::StdinKeyboard>();
-    keys->set_resize_hook([t = terminal.get()] { t->on_resize(); });
+      keys->set_resize_hook([t = terminal.get()] { t->on_resize(); });
+    }
     display = std::move(terminal);
   } else {
     display = std::make_unique<rv::HeadlessDisplay>();

@@ -76,7 +76,7 @@ void install(int sig, void (*handler)(int), int flags, bool keep_if_ignored) {
   struct sigaction sa {};
   sa.sa_handler = handler;
   sigemptyset(&sa.sa_mask);
-  sa.sa_flags = flags;  // no SA_RESTART: a blocked read or write returns EINTR
+  sa.sa_flags = flags;
   ::sigaction(sig, &sa, nullptr);
 }
 
@@ -92,9 +92,13 @@ sigset_t waited_signals() {
 }  // namespace
 
 void install_signal_handlers() {
+  // No SA_RESTART for these: a write blocked on a printer returns EINTR, so
+  // that the program can act on Ctrl-C.
   for (int sig : kEndSignals)
     install(sig, on_end_signal, 0, true);
-  install(SIGWINCH, on_resize, 0, false);
+  // A resize must not break off a read or write elsewhere; the key wait (ppoll)
+  // wakes for it all the same.
+  install(SIGWINCH, on_resize, SA_RESTART, false);
   for (int sig : kCrashSignals)
     install(sig, on_crash, SA_RESETHAND | SA_NODEFER, sig == SIGQUIT);
 }
@@ -161,6 +165,19 @@ int arm_terminal_restore(int fd, const termios& settings, std::string_view reset
 void disarm_terminal_restore(int slot) {
   if (slot >= 0 && slot < 2)
     g_slots[slot].armed = 0;
+}
+
+ChildSignalsGuard::ChildSignalsGuard() {
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  ::sigaction(SIGINT, &ignore, &saved_int_);
+  ::sigaction(SIGQUIT, &ignore, &saved_quit_);
+}
+
+ChildSignalsGuard::~ChildSignalsGuard() {
+  ::sigaction(SIGINT, &saved_int_, nullptr);
+  ::sigaction(SIGQUIT, &saved_quit_, nullptr);
 }
 
 void die_of_signal(int sig) {

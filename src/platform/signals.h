@@ -3,6 +3,7 @@
 // its handler and then dies of the same signal.
 #pragma once
 
+#include <signal.h>
 #include <termios.h>
 
 #include <string_view>
@@ -49,6 +50,25 @@ int arm_terminal_restore(int fd, const termios& settings, std::string_view reset
 
 // Forgets a slot once its terminal has been put back the ordinary way.
 void disarm_terminal_restore(int slot);
+
+// While alive, Ctrl-C and Ctrl-\ belong to a program the user runs from here
+// (a shell, a viewer): this process ignores them while it waits, as system()
+// does. Start the child with SIGINT and SIGQUIT at their defaults
+// (posix_spawnattr_setsigdefault), since an ignored signal stays ignored
+// across exec.
+class ChildSignalsGuard {
+ public:
+  // Ignores SIGINT and SIGQUIT from now on.
+  ChildSignalsGuard();
+  // Puts their handlers back.
+  ~ChildSignalsGuard();
+  ChildSignalsGuard(const ChildSignalsGuard&) = delete;
+  ChildSignalsGuard& operator=(const ChildSignalsGuard&) = delete;
+
+ private:
+  struct sigaction saved_int_ {};
+  struct sigaction saved_quit_ {};
+};
 
 // Ends the process by `signal` with its default action (the shell then sees
 // 128 + signal), after everything has been put back.

@@ -15,12 +15,12 @@ set -euo pipefail
 
 E2E_BIN=$(realpath "${1:?usage: $0 path/to/rectover}")
 E2E_DIR=$(mktemp -d "${TMPDIR:-/tmp}/rv-e2e.XXXXXX")
-E2E_SOCKET="rv-e2e-$$-${RANDOM}"
+E2E_SOCKET="$E2E_DIR/tmux.sock"  # a private server, removed with the directory
 E2E_TIMEOUT=${E2E_TIMEOUT:-20}  # seconds to wait for anything
 E2E_NAME=$(basename "$0" .sh)
 
 _e2e_cleanup() {
-  command tmux -L "$E2E_SOCKET" kill-server 2>/dev/null || true
+  command tmux -S "$E2E_SOCKET" kill-server 2>/dev/null || true
   rm -rf "$E2E_DIR"
 }
 trap _e2e_cleanup EXIT
@@ -37,7 +37,7 @@ done
 printf 'set -g default-terminal "%s"\nset -g history-limit 0\n' "$E2E_TERM" >"$E2E_DIR/tmux.conf"
 
 e2e_tmux() {
-  command tmux -u -L "$E2E_SOCKET" -f "$E2E_DIR/tmux.conf" "$@"
+  command tmux -u -S "$E2E_SOCKET" -f "$E2E_DIR/tmux.conf" "$@"
 }
 
 # Ends the test with a message, showing the screen of a session if given.
