@@ -14,6 +14,21 @@ set -e
   e2e_fail "standard output: $(cat out)"
 [ ! -s err ] || e2e_fail "standard error: $(cat err)"
 
+# With a configuration file start-up goes on without a display, and the
+# opening screen waits for a key: standard input has none, so the program
+# ends with status 1 and a one-line reason on standard error.
+mkdir "$E2E_DIR/configured"
+cd "$E2E_DIR/configured"
+printf '0 11.000000 8.500000 6 66 0 0 0 80 0 0 0 0 1 3' >RECTOVER.CFG
+set +e
+HOME=$PWD RECTOVER=$PWD "$E2E_BIN" >out 2>err </dev/null
+status=$?
+set -e
+[ $status -eq 1 ] || e2e_fail "status $status when a key was needed after the input ended"
+[ "$(cat err)" = "rectover: standard input ended while a key was needed" ] ||
+  e2e_fail "standard error: $(cat err)"
+[ ! -s out ] || e2e_fail "standard output: $(cat out)"
+
 # The same with standard input a terminal: its settings come back unchanged.
 E2E_STDOUT=out e2e_start keyboard REPORT
 e2e_expect_status keyboard 0
