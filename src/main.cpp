@@ -61,11 +61,11 @@ int main(int argc, char** argv) {
   rv::install_signal_handlers();
   int signal = 0;
   int status = run(std::vector<std::string>(argv + 1, argv + argc), signal);
-  // Everything is put back; end as the signal would have ended us, so that
-  // a calling shell sees 128 + signal and stops too.
+  // Everything is put back. An ending signal gives the exit status 128 +
+  // signal (130 for Ctrl-C), also when it came too late to be acted on.
   if (signal == 0)
     signal = rv::pending_end_signal();
   if (signal != 0)
-    rv::die_of_signal(signal);
+    return 128 + signal;
   return status;
 }
