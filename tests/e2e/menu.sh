@@ -63,7 +63,7 @@ e2e_keys menu REPORT Enter
 e2e_wait_text menu "Would you like to run MLL and have RectoVER use the values\? \(Y/N\)"
 e2e_wait_row menu 16 "│                                File was Found.                               │"
 e2e_keys menu Y
-e2e_wait_row menu 25 "           Horizontal Margin has been adjusted for centered lines."
+e2e_wait_row menu 25 "            Horizontal Margin has been adjusted for centered lines."
 case "$(e2e_row menu 2)" in
   *REPORT.DOC*"│") ;;
   *) e2e_fail "row 2 reads '$(e2e_row menu 2)'" menu ;;
