@@ -1,5 +1,6 @@
 #include "core/startup.h"
 
+#include "print/print_command.h"
 #include "screen/opening.h"
 
 namespace rv {
@@ -44,6 +45,13 @@ int run_program(Program& p, const std::vector<std::string>& args, std::ostream& 
   // 6. The opening screen when started without arguments.
   if (args.empty())
     show_opening_screen(con, p.scratch_line);
+
+  // 9. With /p: the settings panel, then the Print command once instead of
+  // the command loop.
+  if (p.print_now) {
+    // The settings panel is drawn here (show_settings_panel).
+    confirm_print(p);
+  }
 
   // 11. Back to the display of the program's start.
   con.restore_screen_mode();
