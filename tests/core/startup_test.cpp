@@ -4,6 +4,7 @@
 
 #include <sstream>
 
+#include "print/print_helpers.h"
 #include "support/test_program.h"
 
 namespace rv {
@@ -24,10 +25,25 @@ TEST(StartupTest, NoTextModeEndsWithTheVideoModeLine) {
 }
 
 TEST(StartupTest, PrintSwitchMatchesOnlyTheWholeArgument) {
-  const std::pair<const char*, bool> cases[] = {
-      {"/p", true}, {"/P", true}, {"/p ", false}, {"p", false}, {"//p", false}, {"/pp", false}};
+  const std::pair<const char*, bool> cases[] = {{"/p", true}, {"/P", true},   {"/p ", false},
+                                                {"p", false}, {"//p", false}, {"/pp", false}};
   for (auto [arg, want] : cases)
     EXPECT_EQ(is_print_switch(arg), want) << arg;
+}
+
+TEST(StartupTest, PrintSwitchPrintsOnceWithoutAsking) {
+  testing::TempDir dir;
+  testing::TestProgram t;
+  t.p.settings = default_settings();
+  t.keys.key('n');  // colour monitor
+  std::ostringstream out;
+  EXPECT_EQ(run_program(t.p, {dir.write("report.txt", "hello\r\n"), "/P"}, out), 0);
+  // Defaults: 66 body lines on a 66-line form, no margin, no page numbers.
+  EXPECT_EQ(t.printed(), testing::kSetup11 + "hello\r\n" + testing::blanks(65));
+  EXPECT_EQ(t.ports.ports[0].job_ends.size(), 1u);
+  EXPECT_EQ(t.keys.remaining(), 0u);
+  EXPECT_EQ(out.str(), "");
+  EXPECT_TRUE(t.display.restored());
 }
 
 }  // namespace
