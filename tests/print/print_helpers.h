@@ -1,16 +1,12 @@
-// Builders for expected printer byte strings and a temporary directory for
-// documents, shared by the printing tests. The builders spell out the bytes
-// by hand; none of them calls the code under test.
+// Builders for expected printer byte strings, shared by the printing tests. The builders spell out
+// the bytes by hand; none of them calls the code under test.
 #pragma once
 
-#include <stdlib.h>
-
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "core/settings.h"
+#include "support/temp_dir.h"
 
 namespace rv::testing {
 
@@ -93,33 +89,5 @@ inline PrintSettings worked_example_double() {
   s.gutter_margin = 4;
   return s;
 }
-
-// A private directory for documents, removed with everything in it.
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "rv_print_XXXXXX").string();
-    if (!mkdtemp(pattern.data()))
-      throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-  }
-  ~TempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-
-  // Writes a file with these bytes and gives its path.
-  std::string write(const std::string& name, const std::string& bytes) const {
-    auto file = path_ / name;
-    std::ofstream(file, std::ios::binary) << bytes;
-    return file.string();
-  }
-  std::string path() const { return path_.string(); }
-
- private:
-  std::filesystem::path path_;
-};
 
 }  // namespace rv::testing
