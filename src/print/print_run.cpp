@@ -1,7 +1,10 @@
 #include "print/print_run.h"
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "print/document_file.h"
@@ -38,6 +41,29 @@ constexpr std::array<bool, 256> kLineSpecial = [] {
 }();
 
 const uint8_t kCrLf[2] = {13, 10};
+
+// The length of the run of ordinary bytes at the start of b[0..n). Looks at
+// eight bytes at a time while none of them is a control code, since every
+// byte that ends a run is one.
+size_t ordinary_run(const uint8_t* b, size_t n) {
+  constexpr uint64_t kOnes = 0x0101010101010101ULL;
+  size_t k = 0;
+  for (;;) {
+    for (; k + 8 <= n; k += 8) {
+      uint64_t x;
+      std::memcpy(&x, b + k, 8);
+      if ((x - 0x20 * kOnes) & ~x & (0x80 * kOnes))  // a byte below 32
+        break;
+    }
+    size_t stop = std::min(k + 8, n);
+    for (; k < stop; ++k) {
+      if (kLineSpecial[b[k]])
+        return k;
+    }
+    if (k == n)
+      return n;
+  }
+}
 
 enum class PassEnd { kDone, kAborted, kReadFailed };
 
@@ -131,9 +157,7 @@ bool send_line(Run& r) {
     }
     const uint8_t* b = doc.buffered();
     size_t n = doc.buffered_count();
-    size_t k = 0;
-    while (k < n && !kLineSpecial[b[k]])
-      ++k;
+    size_t k = ordinary_run(b, n);
     // A line end in the buffer goes out with the text before it: LF alone,
     // or CR LF, are sent as they stand.
     size_t end = 0;

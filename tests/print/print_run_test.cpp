@@ -117,6 +117,11 @@ std::vector<Case> run_cases() {
   c.push_back({"tabs, backspaces and bytes 128-255 go out unchanged", S, "a\tb\bc\xb3\xff\x01\r\n",
                single_page(1, line(10, "a\tb\bc\xb3\xff\x01") + line(10, "") + blanks(58))});
 
+  c.push_back({"control bytes far into a long line", S,
+               "0123456789abcdef\tghij\x0bklmnopqrstuvwxyz\rABCDEFGHIJKLMNOPQRSTU\x1aXYZ\r\n",
+               single_page(1, sp(10) + "0123456789abcdef\tghij\x0bklmnopqrstuvwxyz\r" +
+                                  line(10, "ABCDEFGHIJKLMNOPQRSTU") + blanks(59))});
+
   // --- Empty document and leader page ------------------------------------------
   c.push_back({"empty document: one page", S, "", single_page(1, line(10, "") + blanks(59))});
   c.push_back({"empty document double sided: pass 1 prints nothing", D, "",
