@@ -34,10 +34,10 @@ class PrinterPort {
   // how many bytes were taken. The default does just that, byte by byte;
   // buffered targets override it with a block copy.
   virtual size_t send_run(const uint8_t* data, size_t count);
-  // After a send_run that took fewer bytes than asked: true when the send of
-  // the next byte reported the error, false when the status read before it
-  // did. Overrides that stop only at a status error may leave it false.
-  bool run_stopped_at_send() const { return run_stopped_at_send_; }
+  // After a send_run that took fewer bytes than asked: true when the status
+  // read before the next byte showed the error, false when the port could not
+  // take that byte. Overrides that read no status leave it false.
+  bool run_stopped_at_status() const { return run_stopped_at_status_; }
   // Ends the job: every byte sent so far reaches the target (a pipe is closed
   // and its command waited for, a socket closed). The next byte starts a new
   // job. Errors of the target show in the next status read.
@@ -47,7 +47,7 @@ class PrinterPort {
   virtual void flush() {}
 
  protected:
-  bool run_stopped_at_send_ = false;
+  bool run_stopped_at_status_ = false;
 };
 
 // The four ports, LPT1 to LPT4 by index 0 to 3.

@@ -64,9 +64,9 @@ void printer_send_bytes(Program& p, const uint8_t* data, size_t count) {
     data += taken;
     count -= taken;
     // The run stopped at this byte: carry on exactly where printer_send would
-    // be, after a failed send (read the status again) or after a status read
-    // that showed an error (the message comes next).
-    uint8_t status = port.run_stopped_at_send() ? port.status() : kStatusIoError;
+    // be, after a status read that showed an error (the message comes next)
+    // or after a send that failed (read the status again).
+    uint8_t status = port.run_stopped_at_status() ? kStatusIoError : port.status();
     send_after_status(p, port, *data, status);
     ++data;
     --count;

@@ -148,17 +148,24 @@ TEST(PrinterSendTest, BulkSendMatchesBytewiseSendUnderErrors) {
   }
 }
 
-// A port that takes whole runs in one step and stops only at a status error,
-// as buffered targets do.
+// A port that takes whole runs in one step, as buffered targets do: it reads
+// the status once per run, or (with `read_status` off) reads none and stops
+// where a write fails, leaving the error for the next status read.
 class BlockPort : public MemoryPort {
  public:
   size_t send_run(const uint8_t* data, size_t count) override {
     ++runs;
-    if (status() & kStatusErrorMask)
+    if (read_status && (status() & kStatusErrorMask)) {
+      run_stopped_at_status_ = true;
       return 0;
-    bytes.insert(bytes.end(), data, data + count);
-    return count;
+    }
+    size_t n = std::min(count, room);
+    room = SIZE_MAX;  // one failure only
+    bytes.insert(bytes.end(), data, data + n);
+    return n;
   }
+  bool read_status = true;
+  size_t room = SIZE_MAX;  // bytes taken before the failing write
   int runs = 0;
 };
 
@@ -169,21 +176,28 @@ class BlockPorts : public PrinterPorts {
   BlockPort lpt1;
 };
 
-TEST(PrinterSendTest, BulkSendThroughABufferedPortWaitsOutAStatusError) {
-  ScriptedKeyboard keys{'k'};
-  HeadlessDisplay display;
-  Console con(keys, display);
-  BlockPorts ports;
-  MapEnvironment env;
-  Program p(con, ports, env);
-  ports.lpt1.status_script = {0x28};  // out of paper at the start of the run
-  std::string seen;
-  con.set_before_wait([&] { seen = con.text_at(25, 10, 69); });
-  printer_send_text(p, "hello, printer");
-  EXPECT_EQ(std::string(ports.lpt1.bytes.begin(), ports.lpt1.bytes.end()), "hello, printer");
-  EXPECT_EQ(seen, kErrorText);
-  EXPECT_EQ(con.bells(), 1);
-  EXPECT_EQ(ports.lpt1.runs, 2);  // the rest after the first byte went out in one step
+TEST(PrinterSendTest, BulkSendThroughABufferedPortWaitsOutItsError) {
+  for (bool read_status : {true, false}) {
+    SCOPED_TRACE(read_status ? "status read per run" : "write fails mid-run");
+    ScriptedKeyboard keys{'k'};
+    HeadlessDisplay display;
+    Console con(keys, display);
+    BlockPorts ports;
+    MapEnvironment env;
+    Program p(con, ports, env);
+    ports.lpt1.read_status = read_status;
+    ports.lpt1.status_script = {0x28};  // out of paper
+    if (!read_status)
+      ports.lpt1.room = 5;
+    std::vector<std::string> seen;
+    con.set_before_wait([&] { seen.push_back(con.text_at(25, 10, 69)); });
+    printer_send_text(p, "hello, printer");
+    EXPECT_EQ(std::string(ports.lpt1.bytes.begin(), ports.lpt1.bytes.end()), "hello, printer");
+    EXPECT_EQ(seen, std::vector<std::string>{kErrorText});  // once, not twice
+    EXPECT_EQ(con.bells(), 1);
+    EXPECT_EQ(ports.lpt1.runs, 2);  // the rest after the failed byte went out in one step
+    EXPECT_TRUE(ports.lpt1.status_script.empty());
+  }
 }
 
 }  // namespace
