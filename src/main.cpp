@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "core/startup.h"
+#include "platform/printer_ports.h"
 
 namespace {
 
@@ -27,8 +28,9 @@ int main(int argc, char** argv) {
   StdinKeyboard keys;
   rv::HeadlessDisplay display;
   rv::Console con(keys, display);
-  rv::MemoryPorts ports;
   rv::SystemEnvironment env;
+  rv::SystemPrinterPorts ports(env);
+  con.set_before_wait([&] { ports.flush_all(); });
   rv::Program program(con, ports, env);
   std::vector<std::string> args(argv + 1, argv + argc);
   try {
