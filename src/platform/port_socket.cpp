@@ -29,9 +29,7 @@ int poll_ms(std::chrono::steady_clock::duration d) {
 }
 
 // Connects within the time limit; the descriptor (blocking) or -1.
-int connect_to(const std::string& host,
-               const std::string& port,
-               std::chrono::milliseconds limit) {
+int connect_to(const std::string& host, const std::string& port, std::chrono::milliseconds limit) {
   addrinfo hints{};
   hints.ai_family = AF_UNSPEC;
   hints.ai_socktype = SOCK_STREAM;
@@ -149,7 +147,7 @@ BufferedPort::Outcome SocketPort::write_target(const uint8_t* data, size_t count
       continue;
     if (r < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
       return {kStatusSelected | kStatusTimeout, false};  // stalled: a retry sends on
-    return broken(false);  // EPIPE, ECONNRESET...
+    return broken(false);                                // EPIPE, ECONNRESET...
   }
   return {};
 }
@@ -174,7 +172,8 @@ BufferedPort::Outcome SocketPort::close_target() {
       break;
     tcp_info info{};
     socklen_t len = sizeof info;
-    if (::getsockopt(fd_, IPPROTO_TCP, TCP_INFO, &info, &len) == 0 && info.tcpi_state == TCP_CLOSE) {
+    if (::getsockopt(fd_, IPPROTO_TCP, TCP_INFO, &info, &len) == 0 &&
+        info.tcpi_state == TCP_CLOSE) {
       dead = true;  // reset: what is not acknowledged now never will be
       break;
     }
