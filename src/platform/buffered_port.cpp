@@ -160,6 +160,11 @@ bool BufferedPort::write_out() {
 
 void BufferedPort::close_job() {
   Outcome o = close_target();
+  if (o.status && o.kept_open) {
+    pending_close_ = true;
+    fail(o);
+    return;
+  }
   open_ = false;
   limit_ = 0;
   if (o.status)

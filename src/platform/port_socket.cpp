@@ -18,10 +18,10 @@ namespace rv {
 
 namespace {
 
-constexpr size_t kSocketBuffer = 16 * 1024;
+constexpr size_t kSocketBuffer = 4096;
 // The kernel's send buffer: small, so the program stays close to the paper,
 // and bounded, so every byte the far end may not have received is still kept.
-constexpr int kSendBuffer = 64 * 1024;
+constexpr int kSendBuffer = 8192;
 
 int poll_ms(std::chrono::steady_clock::duration d) {
   auto ms = std::chrono::ceil<std::chrono::milliseconds>(d).count();
@@ -125,16 +125,18 @@ BufferedPort::Outcome SocketPort::open_target() {
   timeval tv{static_cast<time_t>(us / 1000000), static_cast<suseconds_t>(us % 1000000)};
   ::setsockopt(fd_, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
   // Unacknowledged bytes fit in the send buffer (its size counts overhead as
-  // well); twice that is kept.
-  history_.assign(2 * static_cast<size_t>(size), 0);
+  // well) plus at most one large segment; more than that is kept.
+  history_.assign(2 * static_cast<size_t>(size) + 64 * 1024, 0);
   history_end_ = history_size_ = 0;
+  shut_ = false;
   unreceived_.clear();
   return {};
 }
 
 BufferedPort::Outcome SocketPort::write_target(const uint8_t* data, size_t count, size_t& written) {
   written = 0;
-  if (!discard_input())
+  bool ended = false;
+  if (!discard_input(ended))
     return broken(false);
   while (written < count) {
     ssize_t r = ::send(fd_, data + written, count - written, MSG_NOSIGNAL);
@@ -153,22 +155,19 @@ BufferedPort::Outcome SocketPort::write_target(const uint8_t* data, size_t count
 }
 
 BufferedPort::Outcome SocketPort::close_target() {
-  bool fin_sent = ::shutdown(fd_, SHUT_WR) == 0;
-  bool dead = !fin_sent;
+  if (!shut_ && ::shutdown(fd_, SHUT_WR) == 0)
+    shut_ = true;
+  bool dead = !shut_;
   bool peer_closed = false;
+  size_t last = SIZE_MAX;
   auto deadline = std::chrono::steady_clock::now() + timings_.close_timeout;
   while (!dead) {
-    if (!peer_closed) {
-      char drop[4096];
-      ssize_t r = ::recv(fd_, drop, sizeof drop, MSG_DONTWAIT);
-      if (r > 0 || (r < 0 && errno == EINTR))
-        continue;
-      if (r == 0)
-        peer_closed = true;
-      else if (errno != EAGAIN && errno != EWOULDBLOCK)
-        dead = true;
+    if (!peer_closed && !discard_input(peer_closed)) {
+      dead = true;
+      break;
     }
-    if (dead || (peer_closed && unacknowledged(fin_sent) == 0))
+    size_t queued = unacknowledged(true);
+    if (queued == 0 && peer_closed)
       break;
     tcp_info info{};
     socklen_t len = sizeof info;
@@ -177,18 +176,29 @@ BufferedPort::Outcome SocketPort::close_target() {
       dead = true;  // reset: what is not acknowledged now never will be
       break;
     }
-    auto left = deadline - std::chrono::steady_clock::now();
-    if (left <= std::chrono::steady_clock::duration::zero())
-      break;  // the far end keeps the connection: leave the rest to the kernel
-    // Before the far end closes, wait for its data or its close; after, for
-    // the acknowledgement of the last bytes.
+    auto now = std::chrono::steady_clock::now();
+    if (queued < last) {  // the printer takes bytes: it may take its time
+      last = queued;
+      deadline = now + timings_.close_timeout;
+    }
+    if (now >= deadline) {
+      if (queued > 0)  // stalled: the job end is tried again later
+        return {kStatusSelected | kStatusTimeout, false, true};
+      break;  // it has everything but keeps the connection: leave it
+    }
+    // Wait for the far end's data or close; while bytes are unacknowledged,
+    // look again every few milliseconds (acknowledgements wake nobody).
+    int wait = poll_ms(deadline - now);
+    if (queued > 0)
+      wait = std::min(wait, 10);
     pollfd p{fd_, static_cast<short>(peer_closed ? 0 : POLLIN), 0};
-    ::poll(&p, 1, peer_closed ? std::min(10, poll_ms(left)) : poll_ms(left));
+    ::poll(&p, 1, wait);
   }
-  if (dead && unacknowledged(fin_sent) > 0)
-    return broken(fin_sent);
+  if (dead && unacknowledged(shut_) > 0)
+    return broken(shut_);
   ::close(fd_);
   fd_ = -1;
+  shut_ = false;
   return {};
 }
 
@@ -210,18 +220,22 @@ BufferedPort::Outcome SocketPort::broken(bool fin_sent) {
     unreceived_[i] = history_[(history_end_ + h - lost + i) % h];
   ::close(fd_);
   fd_ = -1;
+  shut_ = false;
   return {kStatusIoError, true};
 }
 
-bool SocketPort::discard_input() {
+bool SocketPort::discard_input(bool& ended) {
   // A printer may talk back; nobody listens, but it must not fill up.
   for (;;) {
     char drop[4096];
     ssize_t r = ::recv(fd_, drop, sizeof drop, MSG_DONTWAIT);
     if (r > 0 || (r < 0 && errno == EINTR))
       continue;
-    // 0: the far end sends no more, but it may still read.
-    return r == 0 || errno == EAGAIN || errno == EWOULDBLOCK;
+    if (r == 0) {
+      ended = true;  // it sends no more, but it may still read
+      return true;
+    }
+    return errno == EAGAIN || errno == EWOULDBLOCK;
   }
 }
 

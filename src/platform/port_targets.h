@@ -57,10 +57,12 @@ class BufferedPort : public PrinterPort {
  protected:
   // What a target operation did: status 0 when it went well, else a status
   // byte with error bits; lost when the target is gone and must be opened
-  // again (the target has already closed itself).
+  // again (the target has already closed itself); kept_open when a job end
+  // could not finish but the target stays open for another try.
   struct Outcome {
     uint8_t status = 0;
     bool lost = false;
+    bool kept_open = false;
   };
 
   // `capacity`: bytes gathered before a write. `timed`: gathered bytes leave
@@ -71,7 +73,8 @@ class BufferedPort : public PrinterPort {
   virtual Outcome open_target() = 0;
   // Writes bytes; `written` says how many the target took, also on failure.
   virtual Outcome write_target(const uint8_t* data, size_t count, size_t& written) = 0;
-  // Ends the job on the open target and closes it (always closed afterwards).
+  // Ends the job on the open target and closes it (closed afterwards unless
+  // the outcome says kept_open).
   virtual Outcome close_target() = 0;
   // Looks at an open target that reported an error (a device reads its
   // driver's status); 0 when it seems fine.
@@ -217,10 +220,12 @@ class PipePort : public BufferedPort {
 bool parse_socket_address(const std::string& text, std::string& host, std::string& port);
 
 // `socket://HOST[:PORT]`: one raw TCP connection per job. The job end writes
-// the rest, shuts the sending side, reads until the far end closes (within
-// timings.close_timeout) and closes. A refused or broken connection is an I/O
-// error, a send that stalls a time-out; bytes the far end never acknowledged
-// are sent again on the next connection.
+// the rest, shuts the sending side, waits until the far end has acknowledged
+// every byte and closed (a time-out when it makes no progress for
+// timings.close_timeout; a far end that keeps the connection after taking
+// everything is left after that long) and closes. A refused or broken
+// connection is an I/O error, a send that stalls a time-out; bytes the far end
+// never acknowledged are sent again on the next connection.
 class SocketPort : public BufferedPort {
  public:
   SocketPort(std::string address, const PortTimings& timings);
@@ -238,11 +243,13 @@ class SocketPort : public BufferedPort {
   // Bytes sent that the far end has not acknowledged.
   size_t unacknowledged(bool fin_sent);
   // Reads and drops what the far end sent; false when the connection broke.
-  bool discard_input();
+  // Sets `ended` when the far end sends no more.
+  bool discard_input(bool& ended);
   void remember(const uint8_t* data, size_t count);
 
   std::string address_;
   int fd_ = -1;
+  bool shut_ = false;             // the sending side is shut (a job end is under way)
   std::vector<uint8_t> history_;  // ring of the last bytes sent on this connection
   size_t history_end_ = 0;
   size_t history_size_ = 0;

@@ -220,6 +220,26 @@ TEST(SocketPortTest, StalledPrinterTimesOutAndContinuesWhereItStopped) {
   ::close(listener);
 }
 
+TEST(SocketPortTest, JobEndWaitsForThePrinterAndTimesOutWhileItTakesNothing) {
+  int listener = listen_on(0, 2048);
+  ASSERT_GE(listener, 0);
+  PortTimings t;
+  t.close_timeout = 300ms;
+  SocketPort port("127.0.0.1:" + std::to_string(port_of(listener)), t);
+  std::string data = pattern_text(6000);  // more than the server's window, less than ours
+  auto conn = accept_one(listener, {SIZE_MAX, 1000ms});
+  ASSERT_EQ(port.send_run(bytes(data), data.size()), data.size());
+  port.end_job();
+  EXPECT_EQ(port.status(), kStatusSelected | kStatusTimeout);
+  int tries = 0;
+  while ((port.status() & kStatusErrorMask) && tries < 20)
+    ++tries;  // each try waits while the printer takes nothing
+  EXPECT_LT(tries, 20);
+  EXPECT_TRUE(same_bytes(conn.get(), data));
+  EXPECT_EQ(port.status(), kStatusReady);
+  ::close(listener);
+}
+
 TEST(SocketPortTest, ServerThatStopsSendingButReadsOnIsNoError) {
   int listener = listen_on(0);
   ASSERT_GE(listener, 0);
