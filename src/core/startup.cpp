@@ -1,8 +1,23 @@
 #include "core/startup.h"
 
+#include "files/load.h"
+#include "files/names.h"
+#include "files/settings_file.h"
 #include "screen/opening.h"
 
 namespace rv {
+namespace {
+
+// Completes a command-line name with its default extension and replaces it by
+// the path where it was found; a name found nowhere stays as typed.
+void locate_name(Program& p, std::string& name, std::string_view extension) {
+  add_default_extension(name, extension);
+  p.scratch_line = find_file(p, name);
+  if (!p.scratch_line.empty())
+    name = p.scratch_line;
+}
+
+}  // namespace
 
 bool is_print_switch(const std::string& arg) {
   return arg == "/p" || arg == "/P";
@@ -12,7 +27,7 @@ int run_program(Program& p, const std::vector<std::string>& args, std::ostream& 
   Console& con = p.con;
 
   // 1. The configuration file.
-  bool config_opened = false;
+  bool config_opened = read_config_file(p);
 
   // 2. The display question when there is no configuration.
   if (!config_opened) {
@@ -32,18 +47,25 @@ int run_program(Program& p, const std::vector<std::string>& args, std::ostream& 
   // 4. The second is the switch or the settings file.
   if (args.size() >= 2) {
     p.arg_buffer = args[1];
-    if (is_print_switch(p.arg_buffer))
+    if (is_print_switch(p.arg_buffer)) {
       p.print_now = true;
-    else
+    } else {
       p.settings_path = args[1];
+      locate_name(p, p.settings_path, kSettingsExtension);
+    }
   }
   // 5. The first is always the document.
-  if (!args.empty())
+  if (!args.empty()) {
     p.doc_path = args[0];
+    locate_name(p, p.doc_path, kDocumentExtension);
+  }
 
   // 6. The opening screen when started without arguments.
   if (args.empty())
     show_opening_screen(con, p.scratch_line);
+
+  // 8. The settings in force, and whether the named files open.
+  load_start_files(p);
 
   // 11. Back to the display of the program's start.
   con.restore_screen_mode();

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "platform/port_targets.h"
+#include "platform/signals.h"
 
 namespace rv {
 
@@ -136,11 +137,12 @@ BufferedPort::Outcome DevicePort::write_target(const uint8_t* data, size_t count
       deadline = calls_.now() + timings_.write_timeout;
       continue;
     }
-    if (r == -EINTR)
+    if (r == -EINTR && !pending_end_signal())
       continue;
-    if (r == 0 || r == -EAGAIN || r == -EWOULDBLOCK) {
+    if (r == 0 || r == -EAGAIN || r == -EWOULDBLOCK || r == -EINTR) {
       auto now = calls_.now();
-      if (now >= deadline) {
+      // Ctrl-C: give up waiting now, so the program can act on it.
+      if (now >= deadline || pending_end_signal()) {
         int reg = 0;
         uint8_t s = kStatusSelected;
         if (calls_.get_status(fd_, reg) == 0)

@@ -9,6 +9,7 @@
 #include <cerrno>
 
 #include "platform/port_targets.h"
+#include "platform/signals.h"
 
 namespace rv {
 
@@ -84,6 +85,8 @@ BufferedPort::Outcome PipePort::open_target() {
   sigset_t defaults;
   sigemptyset(&defaults);
   sigaddset(&defaults, SIGPIPE);
+  sigaddset(&defaults, SIGINT);  // the program may ignore these while it waits
+  sigaddset(&defaults, SIGQUIT);
   posix_spawnattr_setsigdefault(&attr, &defaults);
   posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
 
@@ -115,12 +118,13 @@ BufferedPort::Outcome PipePort::write_target(const uint8_t* data, size_t count, 
       deadline = std::chrono::steady_clock::now() + timings_.write_timeout;
       continue;
     }
-    if (r < 0 && errno == EINTR)
-      continue;
-    if (r < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+    if (r < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) {
       auto left = deadline - std::chrono::steady_clock::now();
-      if (left <= std::chrono::steady_clock::duration::zero())
-        return {kStatusSelected | kStatusTimeout, false};  // the command stays; a retry writes on
+      // Out of time, or Ctrl-C: the command stays; a retry writes on.
+      if (left <= std::chrono::steady_clock::duration::zero() || pending_end_signal())
+        return {kStatusSelected | kStatusTimeout, false};
+      if (errno == EINTR)
+        continue;
       pollfd p{fd_, POLLOUT, 0};
       ::poll(&p, 1, poll_ms(left));
       continue;

@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "platform/port_targets.h"
+#include "platform/signals.h"
 
 namespace rv {
 
@@ -48,7 +49,7 @@ int connect_to(const std::string& host, const std::string& port, std::chrono::mi
       int pr;
       do {
         pr = ::poll(&p, 1, poll_ms(deadline - std::chrono::steady_clock::now()));
-      } while (pr < 0 && errno == EINTR);
+      } while (pr < 0 && errno == EINTR && !pending_end_signal());
       int err = 0;
       socklen_t len = sizeof err;
       if (pr == 1 && ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &err, &len) == 0 && err == 0)
@@ -145,11 +146,12 @@ BufferedPort::Outcome SocketPort::write_target(const uint8_t* data, size_t count
       written += static_cast<size_t>(r);
       continue;
     }
-    if (r < 0 && errno == EINTR)
+    if (r < 0 && errno == EINTR && !pending_end_signal())
       continue;
-    if (r < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
-      return {kStatusSelected | kStatusTimeout, false};  // stalled: a retry sends on
-    return broken(false);                                // EPIPE, ECONNRESET...
+    // Stalled past the time-out (or Ctrl-C): a retry sends on.
+    if (r < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR))
+      return {kStatusSelected | kStatusTimeout, false};
+    return broken(false);  // EPIPE, ECONNRESET...
   }
   return {};
 }
@@ -181,8 +183,8 @@ BufferedPort::Outcome SocketPort::close_target() {
       last = queued;
       deadline = now + timings_.close_timeout;
     }
-    if (now >= deadline) {
-      if (queued > 0)  // stalled: the job end is tried again later
+    if (now >= deadline || pending_end_signal()) {
+      if (queued > 0)  // stalled (or Ctrl-C): the job end is tried again later
         return {kStatusSelected | kStatusTimeout, false, true};
       break;  // it has everything but keeps the connection: leave it
     }

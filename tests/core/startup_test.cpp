@@ -4,10 +4,117 @@
 
 #include <sstream>
 
+#include "files/settings_file.h"
+#include "support/temp_dir.h"
 #include "support/test_program.h"
 
 namespace rv {
 namespace {
+
+using testing::CurrentDirectory;
+using testing::TempDir;
+using testing::TestProgram;
+
+// The keys a start-up needs, all in one place: the answer to the display
+// question when no configuration file is found, and a key for the opening
+// screen when there are no arguments. Keys for later steps belong here too.
+void script_start_keys(ScriptedKeyboard& keys,
+                       const std::vector<std::string>& args,
+                       bool config_file) {
+  if (!config_file)
+    keys.type("n");  // not a monochrome monitor: colour, mode 3
+  if (args.empty())
+    keys.type(" ");
+}
+
+// The settings that MINE.DPS holds.
+const PrintSettings kMine{1, 12, 9.5, 8, 90, 1, 3, 0, 70, 5, 1, 4, 1, 0};
+
+// As a user starts the program: an empty current directory, and the
+// documents and settings files in a directory listed in RECTOVER.
+class StartupFilesTest : public ::testing::Test {
+ protected:
+  StartupFilesTest() : work_(tmp_.mkdir("work")), lib_(tmp_.mkdir("lib")), cwd_(work_) {
+    tmp_.write("lib/report.doc", "A short report.\r\n");
+    tmp_.write("lib/Report.txt", "The same as text.\r\n");
+    tmp_.write("lib/MINE.DPS", format_settings_line(kMine));
+  }
+
+  // Runs the program on `args` with the keys it needs; false when it ended
+  // with a status other than 0 or left keys unread.
+  bool run(TestProgram& t, const std::vector<std::string>& args, bool config_file = false) {
+    t.env.set("RECTOVER", "/nonexistent:" + lib_);
+    script_start_keys(t.keys, args, config_file);
+    std::ostringstream out;
+    return run_program(t.p, args, out) == 0 && out.str().empty() && t.keys.remaining() == 0;
+  }
+
+  TempDir tmp_;
+  std::string work_, lib_;
+  CurrentDirectory cwd_;
+};
+
+TEST_F(StartupFilesTest, DocumentAndSettingsFileFoundThroughRectover) {
+  TestProgram t;
+  ASSERT_TRUE(run(t, {"REPORT", "MINE"}));
+  EXPECT_EQ(t.p.doc_path, lib_ + "/report.doc");
+  EXPECT_EQ(t.p.settings_path, lib_ + "/MINE.DPS");
+  EXPECT_EQ(t.p.settings, kMine);
+  EXPECT_EQ(t.p.video_mode, 3);
+  EXPECT_FALSE(t.p.print_now);
+  EXPECT_FALSE(t.p.message_pending);
+  EXPECT_FALSE(t.p.config_loaded);
+  EXPECT_TRUE(t.display.restored());
+}
+
+TEST_F(StartupFilesTest, CommandLineForms) {
+  const std::string report = lib_ + "/report.doc", mine = lib_ + "/MINE.DPS";
+  const PrintSettings defaults = default_settings();
+  struct Form {
+    std::vector<std::string> args;
+    std::string doc, settings;
+    bool print_now;
+    PrintSettings in_force;
+    bool message;  // a start-up message waits in the message area
+  };
+  const Form forms[] = {
+      {{}, "", "", false, defaults, false},
+      {{"REPORT"}, report, "", false, defaults, false},
+      {{"report.TXT"}, lib_ + "/Report.txt", "", false, defaults, false},  // no .DOC added
+      {{"REPORT", "/P"}, report, "", true, defaults, false},
+      {{"REPORT", "MINE", "/p"}, report, mine, true, kMine, false},
+      {{"REPORT", "/p", "MINE"}, report, "", true, defaults, false},  // MINE is ignored
+      {{"REPORT", "/p", "/p"}, report, "", true, defaults, false},
+      {{"REPORT", "mine", "EXTRA"}, report, mine, false, kMine, false},
+      {{"REPORT", "OTHER"}, report, "", false, defaults, true},  // no OTHER.DPS
+      {{"/p"}, "", "", false, defaults, true},                   // the document /p.DOC
+  };
+  for (const Form& f : forms) {
+    std::string line;
+    for (const auto& a : f.args)
+      line += a + " ";
+    SCOPED_TRACE("arguments: " + line);
+    TestProgram t;
+    ASSERT_TRUE(run(t, f.args));
+    EXPECT_EQ(t.p.doc_path, f.doc);
+    EXPECT_EQ(t.p.settings_path, f.settings);
+    EXPECT_EQ(t.p.print_now, f.print_now);
+    EXPECT_EQ(t.p.settings, f.in_force);
+    EXPECT_EQ(t.p.message_pending, f.message);
+  }
+}
+
+TEST_F(StartupFilesTest, ConfigurationFileSkipsTheDisplayQuestion) {
+  tmp_.write("work/rectover.cfg", format_config_line(kMine, 7));
+  TestProgram t;
+  ASSERT_TRUE(run(t, {"REPORT"}, true));
+  EXPECT_TRUE(t.p.config_loaded);
+  EXPECT_EQ(t.p.config_path, work_ + "/rectover.cfg");
+  EXPECT_EQ(t.p.video_mode, 7);
+  EXPECT_EQ(t.display.mode(), 7);
+  EXPECT_EQ(t.p.settings, kMine);  // the configuration, not the defaults
+  EXPECT_EQ(t.p.doc_path, lib_ + "/report.doc");
+}
 
 TEST(StartupTest, NoTextModeEndsWithTheVideoModeLine) {
   ScriptedKeyboard keys;
@@ -24,8 +131,8 @@ TEST(StartupTest, NoTextModeEndsWithTheVideoModeLine) {
 }
 
 TEST(StartupTest, PrintSwitchMatchesOnlyTheWholeArgument) {
-  const std::pair<const char*, bool> cases[] = {
-      {"/p", true}, {"/P", true}, {"/p ", false}, {"p", false}, {"//p", false}, {"/pp", false}};
+  const std::pair<const char*, bool> cases[] = {{"/p", true}, {"/P", true},   {"/p ", false},
+                                                {"p", false}, {"//p", false}, {"/pp", false}};
   for (auto [arg, want] : cases)
     EXPECT_EQ(is_print_switch(arg), want) << arg;
 }

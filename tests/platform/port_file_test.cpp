@@ -6,6 +6,7 @@
 
 #include "platform/port_targets.h"
 #include "platform/port_test_util.h"
+#include "support/temp_dir.h"
 
 namespace rv {
 namespace {
@@ -21,7 +22,7 @@ const uint8_t* bytes(const std::string& s) {
 
 TEST(FilePortTest, AppendsEveryByteInOrderAndEndsEachJob) {
   TempDir dir;
-  std::string path = dir / "LPT1.PRN";
+  std::string path = dir.path("LPT1.PRN");
   std::ofstream(path, std::ios::binary) << "before|";
   FilePort port(path, PortTimings{});
 
@@ -62,13 +63,13 @@ TEST(FilePortTest, FullDiskIsAnIoErrorAndKeepsTheBytes) {
 
 TEST(FilePortTest, FileThatCannotBeOpenedIsTriedAgainAtTheNextStatusRead) {
   TempDir dir;
-  std::string path = dir / "spool/out.prn";  // the directory does not exist yet
+  std::string path = dir.path("spool/out.prn");  // the directory does not exist yet
   FilePort port(path, PortTimings{});
   EXPECT_EQ(port.status(), kStatusReady);  // nothing is opened before a byte
   EXPECT_EQ(port.send('a'), kStatusIoError);
   EXPECT_EQ(port.status(), kStatusIoError);
   EXPECT_EQ(port.status(), kStatusIoError);
-  std::filesystem::create_directory(dir / "spool");
+  std::filesystem::create_directory(dir.path("spool"));
   EXPECT_EQ(port.status(), kStatusReady);
   EXPECT_EQ(port.send('a'), kStatusReady);  // the refused byte, sent again
   port.end_job();
@@ -77,12 +78,12 @@ TEST(FilePortTest, FileThatCannotBeOpenedIsTriedAgainAtTheNextStatusRead) {
 
 TEST(FilePortTest, OpenFailureWithNothingSentIsForgottenAtTheJobEnd) {
   TempDir dir;
-  FilePort port(dir / "missing/out.prn", PortTimings{});
+  FilePort port(dir.path("missing/out.prn"), PortTimings{});
   EXPECT_EQ(port.send('a'), kStatusIoError);
   EXPECT_EQ(port.status(), kStatusIoError);
   port.end_job();
   EXPECT_EQ(port.status(), kStatusReady);  // no file is made for an empty job
-  EXPECT_FALSE(std::filesystem::exists(dir / "missing"));
+  EXPECT_FALSE(std::filesystem::exists(dir.path("missing")));
 }
 
 }  // namespace

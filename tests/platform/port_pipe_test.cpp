@@ -4,6 +4,7 @@
 
 #include "platform/port_targets.h"
 #include "platform/port_test_util.h"
+#include "support/temp_dir.h"
 
 namespace rv {
 namespace {
@@ -42,7 +43,7 @@ int send_all(PrinterPort& port, const std::string& data, int max_errors = 100) {
 
 TEST(PipePortTest, EachJobIsOneRunOfTheCommandAndEndsWhenItHasFinished) {
   TempDir dir;
-  std::string out = dir / "out";
+  std::string out = dir.path("out");
   PipePort port("cat >> '" + out + "' && echo '|end' >> '" + out + "'", quick());
   std::string big = pattern_text(300000);  // more than the pipe holds
   EXPECT_EQ(send_all(port, big), 0);
@@ -76,7 +77,7 @@ TEST(PipePortTest, CommandThatFailsIsAnErrorReportedOnce) {
 
 TEST(PipePortTest, CommandThatStopsReadingIsAnErrorNotTheProgramsEnd) {
   TempDir dir;
-  std::string out = dir / "out";
+  std::string out = dir.path("out");
   PipePort port("head -c 10 > '" + out + "'", quick());
   std::string big = pattern_text(1 << 20);
   size_t taken = 0;
@@ -93,7 +94,7 @@ TEST(PipePortTest, CommandThatStopsReadingIsAnErrorNotTheProgramsEnd) {
 
 TEST(PipePortTest, CommandThatReadsLateCausesATimeOutAndLosesNothing) {
   TempDir dir;
-  std::string out = dir / "out";
+  std::string out = dir.path("out");
   PipePort port("sleep 0.6; cat > '" + out + "'", quick());
   std::string big = pattern_text(1 << 20);
   size_t at = port.send_run(bytes(big), big.size());

@@ -7,6 +7,7 @@
 #include <map>
 
 #include "platform/port_test_util.h"
+#include "support/temp_dir.h"
 
 namespace rv {
 namespace {
@@ -83,11 +84,11 @@ TEST(ChooseTargetTest, UnsetOrEmptyVariableGivesTheParallelDeviceIfItExistsElseA
 
 TEST(SystemPrinterPortsTest, PortsSendToTheirTargetsAndFlushTogether) {
   TempDir dir;
-  std::string spool = dir / "spool.prn";
+  std::string spool = dir.path("spool.prn");
   MapEnvironment env({{"RECTOVER_LPT1", spool},
                       {"RECTOVER_LPT2", "/dev/null"},
                       {"RECTOVER_LPT3", "/dev/full"},
-                      {"RECTOVER_LPT4", "|cat > '" + (dir / "piped") + "'"}});
+                      {"RECTOVER_LPT4", "|cat > '" + dir.path("piped") + "'"}});
   SystemPrinterPorts ports(env);
 
   PrinterPort& lpt1 = ports.port(0);
@@ -114,7 +115,7 @@ TEST(SystemPrinterPortsTest, PortsSendToTheirTargetsAndFlushTogether) {
   PrinterPort& lpt4 = ports.port(3);
   lpt4.send_run(reinterpret_cast<const uint8_t*>("to the command"), 14);
   lpt4.end_job();
-  EXPECT_TRUE(same_bytes(read_all(dir / "piped"), "to the command"));
+  EXPECT_TRUE(same_bytes(read_all(dir.path("piped")), "to the command"));
 
   PrinterPort& none = ports.port(4);
   EXPECT_EQ(none.status(), kStatusIoError);
@@ -125,15 +126,13 @@ TEST(SystemPrinterPortsTest, DefaultFileIsInTheCurrentDirectoryAndJobsEndAtTheEn
   if (std::filesystem::exists("/dev/lp1"))
     GTEST_SKIP() << "this machine has /dev/lp1";
   TempDir dir;
-  auto old = std::filesystem::current_path();
-  std::filesystem::current_path(dir.path());
   {
+    rv::testing::CurrentDirectory here(dir.path());
     MapEnvironment env;
     SystemPrinterPorts ports(env);
     ports.port(1).send_run(reinterpret_cast<const uint8_t*>("left open"), 9);
   }  // the program ends with the job open: its bytes still arrive
-  std::filesystem::current_path(old);
-  EXPECT_EQ(read_all(dir / "LPT2.PRN"), "left open");
+  EXPECT_EQ(read_all(dir.path("LPT2.PRN")), "left open");
 }
 
 }  // namespace

@@ -1,0 +1,251 @@
+#include "files/settings_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cstdlib>
+#include <fstream>
+#include <optional>
+
+#include "files/names.h"
+
+namespace rv {
+namespace {
+
+bool is_space(int c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
+bool is_digit(int c) {
+  return c >= '0' && c <= '9';
+}
+
+// Formatted input of single numbers from a stream: each read skips white
+// space, then takes the longest text that forms a number of its kind.
+class ValueReader {
+ public:
+  explicit ValueReader(std::istream& in) : in_(in) {}
+
+  // An optionally signed decimal integer that fits 16 bits.
+  std::optional<int16_t> integer() {
+    skip_space();
+    bool negative = false;
+    if (in_.peek() == '+' || in_.peek() == '-')
+      negative = in_.get() == '-';
+    if (!is_digit(in_.peek()))
+      return std::nullopt;
+    long value = 0;
+    while (is_digit(in_.peek())) {
+      value = value * 10 + (in_.get() - '0');
+      if (value > 100000)
+        value = 100000;  // beyond 16 bits either way; keeps the sum small
+    }
+    if (negative)
+      value = -value;
+    if (value < INT16_MIN || value > INT16_MAX)
+      return std::nullopt;
+    return static_cast<int16_t>(value);
+  }
+
+  // An optionally signed decimal number with optional point, decimals and
+  // exponent. An exponent mark without digits makes the text no number.
+  std::optional<double> real() {
+    skip_space();
+    std::string text;
+    if (in_.peek() == '+' || in_.peek() == '-') {
+      if (in_.get() == '-')
+        text += '-';
+    }
+    bool digits = take_digits(text);
+    if (in_.peek() == '.') {
+      text += static_cast<char>(in_.get());
+      digits = take_digits(text) || digits;
+    }
+    if (!digits)
+      return std::nullopt;
+    if (in_.peek() == 'e' || in_.peek() == 'E') {
+      text += static_cast<char>(in_.get());
+      if (in_.peek() == '+' || in_.peek() == '-')
+        text += static_cast<char>(in_.get());
+      if (!take_digits(text))
+        return std::nullopt;
+    }
+    double value = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size())
+      return std::nullopt;
+    return value;
+  }
+
+ private:
+  void skip_space() {
+    while (is_space(in_.peek()))
+      in_.get();
+  }
+  bool take_digits(std::string& text) {
+    bool any = false;
+    while (is_digit(in_.peek())) {
+      text += static_cast<char>(in_.get());
+      any = true;
+    }
+    return any;
+  }
+
+  std::istream& in_;
+};
+
+void append_real(std::string& out, double value) {
+  char buf[400];  // room for any double in fixed notation with six decimals
+  auto result = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, 6);
+  out.append(buf, result.ptr);
+}
+
+bool write_all(int fd, const std::string& contents) {
+  size_t done = 0;
+  while (done < contents.size()) {
+    ssize_t n = ::write(fd, contents.data() + done, contents.size() - done);
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n <= 0)
+      return false;
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+}  // namespace
+
+int read_settings_values(std::istream& in, PrintSettings& s, int16_t* video_mode) {
+  ValueReader reader(in);
+  int count = 0;
+  auto integer = [&](int16_t& field, auto valid) {
+    std::optional<int16_t> v = reader.integer();
+    if (!v || !valid(*v))
+      return false;
+    field = *v;
+    ++count;
+    return true;
+  };
+  auto real = [&](double& field, double low, double high) {
+    std::optional<double> v = reader.real();
+    if (!v || !(*v >= low && *v <= high))
+      return false;
+    field = *v;
+    ++count;
+    return true;
+  };
+  auto any = [](int) { return true; };
+  (void)(integer(s.printer_port, [](int v) { return v >= 0 && v <= 3; }) &&
+         real(s.form_length, 2.0, 15.0) && real(s.form_width, 2.0, 13.5) &&
+         integer(s.lines_per_inch, [](int v) { return v == 6 || v == 8; }) &&
+         integer(s.body_lines, [](int v) { return v >= 1; }) &&
+         integer(s.vertical_justification, any) && integer(s.gutter_margin, any) &&
+         integer(s.left_margin, any) && integer(s.chars_per_line, any) &&
+         integer(s.font_style, [](int v) { return v >= 0 && v <= 9; }) &&
+         integer(s.page_numbering, any) && integer(s.number_location, any) &&
+         integer(s.double_sided, any) && integer(s.leader_page, any) && video_mode &&
+         integer(*video_mode, [](int v) { return v == 2 || v == 3 || v == 7; }));
+  return count;
+}
+
+void read_settings_file(std::istream& in, PrintSettings& settings) {
+  read_settings_values(in, settings, nullptr);
+}
+
+void fill_unread_settings(PrintSettings& s, int values_read) {
+  const PrintSettings d = default_settings();
+  // Positions in the line, counting from 1.
+  if (values_read < 2)
+    s.form_length = d.form_length;
+  if (values_read < 3)
+    s.form_width = d.form_width;
+  if (values_read < 4)
+    s.lines_per_inch = d.lines_per_inch;
+  if (values_read < 5)
+    s.body_lines = d.body_lines;
+  if (values_read < 9)
+    s.chars_per_line = d.chars_per_line;
+}
+
+bool read_config_file(Program& p) {
+  p.scratch_line = find_file(p, std::string(kConfigSearchName));
+  if (!p.scratch_line.empty())
+    p.config_path = p.scratch_line;
+  std::ifstream in;
+  if (!open_for_reading(in, p.config_path))
+    return false;
+  p.config_loaded = true;
+  int count = read_settings_values(in, p.settings, &p.video_mode);
+  in.close();
+  fill_unread_settings(p.settings, count);
+  if (count < kConfigValues)
+    p.video_mode = 3;
+  p.con.set_screen_mode(p.video_mode);
+  return true;
+}
+
+std::string format_settings_line(const PrintSettings& s) {
+  std::string out = std::to_string(s.printer_port);
+  out += ' ';
+  append_real(out, s.form_length);
+  out += ' ';
+  append_real(out, s.form_width);
+  for (int v : {s.lines_per_inch, s.body_lines, s.vertical_justification, s.gutter_margin,
+                s.left_margin, s.chars_per_line, s.font_style, s.page_numbering, s.number_location,
+                s.double_sided, s.leader_page}) {
+    out += ' ';
+    out += std::to_string(v);
+  }
+  return out;
+}
+
+std::string format_config_line(const PrintSettings& settings, int video_mode) {
+  return format_settings_line(settings) + ' ' + std::to_string(video_mode);
+}
+
+std::string config_file_for_saving(const Program& p) {
+  return p.config_path.empty() ? std::string(kConfigWriteName) : p.config_path;
+}
+
+bool replace_file(const std::string& path, const std::string& contents) {
+  if (path.empty())
+    return false;
+  std::string target = path;
+  struct stat st;
+  if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+    if (char* real = ::realpath(path.c_str(), nullptr)) {
+      target = real;
+      std::free(real);
+    }
+  }
+  bool had_old = false;
+  mode_t mode = 0;
+  if (::stat(target.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode))
+      return false;
+    had_old = true;
+    mode = st.st_mode & 07777;
+  }
+  // A new file beside the old one, under a name nobody else holds.
+  std::string temp;
+  int fd = -1;
+  for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
+    temp = target + ".new-" + std::to_string(::getpid()) + "-" + std::to_string(attempt);
+    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0 && errno != EEXIST)
+      return false;
+  }
+  if (fd < 0)
+    return false;
+  bool ok = write_all(fd, contents) && (!had_old || ::fchmod(fd, mode) == 0) && ::fsync(fd) == 0;
+  ok = ::close(fd) == 0 && ok;
+  ok = ok && ::rename(temp.c_str(), target.c_str()) == 0;
+  if (!ok)
+    ::unlink(temp.c_str());
+  return ok;
+}
+
+}  // namespace rv

@@ -1,0 +1,69 @@
+// Settings files and the configuration file: one line of numbers each, the
+// fourteen print settings in their fixed order, and in the configuration file
+// the text mode as a fifteenth value.
+#pragma once
+
+#include <cstdint>
+#include <istream>
+#include <string>
+#include <string_view>
+
+#include "core/program.h"
+
+namespace rv {
+
+constexpr std::string_view kDocumentExtension = ".DOC";
+constexpr std::string_view kSettingsExtension = ".DPS";
+// The configuration file is looked for under this name in any case...
+constexpr std::string_view kConfigSearchName = "RECTOVER.CFG";
+// ...and created under this one when none was found at start.
+constexpr std::string_view kConfigWriteName = "RectoVER.CFG";
+
+constexpr int kSettingsValues = 14;
+constexpr int kConfigValues = 15;
+
+// Reads the values of a settings line in their order, separated by any white
+// space, storing each as it is read into `settings` (and, when `video_mode`
+// is given, a fifteenth into it). Stops at the end of the input, after the
+// last value, or at the first value that is not a number of the field's kind
+// or that the field cannot take (port outside 0-3, form length outside 2-15,
+// form width outside 2-13.5, lines per inch other than 6 or 8, body lines
+// below 1, font style outside 0-9, text mode other than 2, 3 or 7, an
+// integer outside 16 bits); fields from there on keep their values. Gives
+// the number of values stored.
+int read_settings_values(std::istream& in, PrintSettings& settings, int16_t* video_mode);
+
+// Reads a settings line from an opened stream into `settings`
+// (read_settings_values without a text mode); the caller closes the stream.
+void read_settings_file(std::istream& in, PrintSettings& settings);
+
+// Gives the fields after the first `values_read` whose initial zero is not a
+// usable value (form length and width, lines per inch, body lines,
+// characters per line) their built-in defaults.
+void fill_unread_settings(PrintSettings& settings, int values_read);
+
+// Looks for the configuration file (current directory, RECTOVER, PATH) and
+// records where it was found in config_path. When it opens: sets
+// config_loaded, reads the settings and the text mode (fields it does not
+// supply take their defaults, the text mode 3), switches the display to that
+// mode and gives true. Gives false and changes nothing else otherwise.
+bool read_config_file(Program& p);
+
+// The settings line: "%d %lf %lf %d ..." with six decimals, no line end.
+std::string format_settings_line(const PrintSettings& settings);
+
+// The configuration line: the settings line, a blank and the text mode.
+std::string format_config_line(const PrintSettings& settings, int video_mode);
+
+// Where the configuration is saved: where it was found at start, else
+// RectoVER.CFG in the current directory.
+std::string config_file_for_saving(const Program& p);
+
+// Replaces the file at `path` (or creates it) with `contents`: writes a new
+// file beside it, flushes it to disk and renames it over the old one, so the
+// old file stays whole when anything fails. Keeps the old file's permission
+// bits; a symbolic link is followed and its target replaced. False on
+// failure, leaving nothing new behind.
+bool replace_file(const std::string& path, const std::string& contents);
+
+}  // namespace rv

@@ -1,0 +1,28 @@
+// Keys from standard input, for runs whose standard output is not a terminal
+// (or whose standard input is not one). Decoded as the terminal's keys are;
+// when a key is needed after standard input has ended, InputEnded.
+#pragma once
+
+#include <termios.h>
+
+#include "platform/fd_keyboard.h"
+
+namespace rv {
+
+class StdinKeyboard : public FdKeyboard {
+ public:
+  // Reads standard input. When it is a terminal, puts it into key-at-a-time
+  // mode without echo (Ctrl-C still interrupts) until destruction.
+  StdinKeyboard();
+  // Puts a terminal on standard input back as it was.
+  ~StdinKeyboard() override;
+  StdinKeyboard(const StdinKeyboard&) = delete;
+  StdinKeyboard& operator=(const StdinKeyboard&) = delete;
+
+ private:
+  bool tty_changed_ = false;
+  termios saved_{};
+  int restore_slot_ = -1;
+};
+
+}  // namespace rv

@@ -1,0 +1,63 @@
+// The in-memory screen shown on the user's terminal through curses. Curses
+// starts with the first mode switch (or the first showing) and ends with
+// restore().
+#pragma once
+
+#include <termios.h>
+
+#include <array>
+
+#include "platform/display.h"
+#include "platform/terminal_look.h"
+
+struct screen;
+
+namespace rv {
+
+class TerminalDisplay : public Display {
+ public:
+  TerminalDisplay() = default;
+  // Puts the terminal back if restore() has not.
+  ~TerminalDisplay() override;
+  TerminalDisplay(const TerminalDisplay&) = delete;
+  TerminalDisplay& operator=(const TerminalDisplay&) = delete;
+
+  // Mode 7 works on any terminal curses can drive; 3 and 2 need 8 colours.
+  bool set_mode(int mode) override;
+  // Ends curses and leaves the terminal as it was before the program.
+  void restore() override;
+  // Redraws the cells changed since the last call, then the cursor; does
+  // nothing when nothing changed. A window under 80x25 gets one line asking
+  // for a larger one instead.
+  void present(const Frame& frame) override;
+  // Sounds the terminal's bell.
+  void bell() override;
+  // Takes a pending window resize and shows the last frame at the new size.
+  void on_resize();
+
+ private:
+  // Starts curses once; false when the terminal cannot be driven.
+  bool start();
+  // Shows `frame`, redrawing only what differs from what is shown.
+  void show(const Frame& frame);
+  void draw_cell(int row, int col, const Cell& cell);
+  short pair_for(int fg, int bg);
+  void set_cursor_visible(bool visible);
+
+  screen* screen_ = nullptr;
+  bool failed_ = false;
+  int mode_ = 0;
+  int colors_ = 0;  // 16, 8, or 0 for no colours
+  std::array<Glyph, 256> glyphs_{};
+  std::array<short, 16 * 16> pairs_{};  // curses pair of each fg/bg; 0: not made yet
+  short next_pair_ = 1;
+  Frame last_;   // the frame last given to present()
+  Frame shown_;  // what the terminal shows, when shown_valid_
+  bool shown_valid_ = false;
+  bool too_small_ = false;
+  int cursor_state_ = -1;  // last curs_set value
+  termios saved_{};
+  int restore_slot_ = -1;
+};
+
+}  // namespace rv

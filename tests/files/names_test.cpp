@@ -1,0 +1,121 @@
+#include "files/names.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "support/temp_dir.h"
+#include "support/test_program.h"
+
+namespace rv {
+namespace {
+
+using testing::CurrentDirectory;
+using testing::TempDir;
+using testing::TestProgram;
+
+TEST(AddDefaultExtensionTest, AppendsOnlyWhenTheFirstPointIsMissingOrLeading) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"LETTER", "LETTER.DOC"},
+      {"../LETTER", "../LETTER.DOC"},
+      {"./LETTER", "./LETTER.DOC"},
+      {"LETTER.TXT", "LETTER.TXT"},
+      {"V1.0/LETTER", "V1.0/LETTER"},  // a point in a directory counts
+      {"letter.", "letter."},
+      {"", ".DOC"},
+      {"/home/me/letter", "/home/me/letter.DOC"},
+  };
+  for (auto [given, want] : cases) {
+    std::string name = given;
+    add_default_extension(name, ".DOC");
+    EXPECT_EQ(name, want) << given;
+  }
+}
+
+// work/ is the current directory; set/ and bin/ are for RECTOVER and PATH.
+class FindFileTest : public ::testing::Test {
+ protected:
+  FindFileTest() : work_(tmp_.mkdir("work")), cwd_(work_) {
+    tmp_.mkdir("set");
+    tmp_.mkdir("bin");
+    tmp_.mkdir("work/rel");
+    tmp_.write("work/LETTER.DOC", "here");
+    tmp_.write("set/LETTER.DOC", "set");
+    tmp_.write("set/Mine.Dps", "");
+    tmp_.write("bin/LETTER.DOC", "bin");
+    tmp_.write("bin/ONLY.CFG", "");
+    tmp_.write("work/rel/REL.DOC", "");
+    tmp_.write("up.doc", "");
+    tmp_.write("work/report.doc", "");
+    tmp_.write("work/REPORT.DOC", "");
+  }
+
+  std::string find(const std::string& name,
+                   std::optional<std::string> rectover,
+                   std::optional<std::string> path) {
+    TestProgram t;
+    if (rectover)
+      t.env.set("RECTOVER", *rectover);
+    if (path)
+      t.env.set("PATH", *path);
+    return find_file(t.p, name);
+  }
+
+  TempDir tmp_;
+  std::string work_;
+  CurrentDirectory cwd_;
+};
+
+TEST_F(FindFileTest, SearchesCurrentDirectoryThenRectoverThenPath) {
+  const std::string set = tmp_.path("set"), bin = tmp_.path("bin");
+  struct Case {
+    const char* name;
+    std::optional<std::string> rectover, path;
+    std::string want;
+  };
+  const Case cases[] = {
+      // The name itself wins and is joined to the current directory.
+      {"LETTER.DOC", set, bin, work_ + "/LETTER.DOC"},
+      // The typed case does not exist: the entry's own spelling is given.
+      {"letter.DOC", set, bin, work_ + "/LETTER.DOC"},
+      {"../up.doc", set, bin, work_ + "/../up.doc"},  // joined, not simplified
+      {"rel/rel.doc", {}, {}, work_ + "/rel/REL.DOC"},
+      // An exact entry beats one that differs in case; among case-blind
+      // matches the first in byte order is taken.
+      {"report.doc", {}, {}, work_ + "/report.doc"},
+      {"Report.Doc", {}, {}, work_ + "/REPORT.DOC"},
+      // Not in the current directory: RECTOVER, in its order, runs of ':'
+      // counting as one, no doubled '/' after an entry ending in one.
+      {"MINE.DPS", "::" + bin + ":::" + set + ":", {}, set + "/Mine.Dps"},
+      {"mine.dps", set + "/", bin, set + "/Mine.Dps"},
+      // Then PATH, also when RECTOVER is unset or finds nothing.
+      {"ONLY.CFG", {}, "/nonexistent:" + bin, bin + "/ONLY.CFG"},
+      {"only.cfg", set, bin, bin + "/ONLY.CFG"},
+      // A relative entry gives a relative result, as composed.
+      {"REL.DOC", "rel", {}, "rel/REL.DOC"},
+      // Found nowhere, or a name from the root that is not where it points.
+      {"NOSUCH.DOC", set, bin, ""},
+      {"/nonexistent/LETTER.DOC", set, bin, ""},
+      {"", set, bin, ""},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(find(c.name, c.rectover, c.path), c.want) << c.name;
+}
+
+TEST_F(FindFileTest, NamesFromTheRootAndAtTheRootDirectory) {
+  EXPECT_EQ(find(work_ + "/letter.doc", {}, {}), work_ + "/LETTER.DOC");
+  CurrentDirectory root("/");
+  EXPECT_EQ(find("tmp", {}, {}), "/tmp");  // no doubled '/' after the root
+}
+
+TEST(OpenForReadingTest, RefusesDirectoriesAndMissingFiles) {
+  TempDir tmp;
+  std::ifstream in;
+  EXPECT_FALSE(open_for_reading(in, tmp.path()));
+  EXPECT_FALSE(open_for_reading(in, tmp.path("missing")));
+  EXPECT_FALSE(open_for_reading(in, ""));
+  EXPECT_TRUE(open_for_reading(in, tmp.write("f", "x")));
+}
+
+}  // namespace
+}  // namespace rv

@@ -1,0 +1,258 @@
+#include "files/settings_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <tuple>
+
+#include "support/temp_dir.h"
+#include "support/test_program.h"
+
+namespace rv {
+namespace {
+
+using testing::CurrentDirectory;
+using testing::TempDir;
+using testing::TestProgram;
+
+// Settings unlike the defaults in every field, with doubles that need all six
+// decimals.
+PrintSettings odd_settings() {
+  PrintSettings s;
+  s.printer_port = 3;
+  s.form_length = 14.123456;
+  s.form_width = 2.000001;
+  s.lines_per_inch = 8;
+  s.body_lines = 101;
+  s.vertical_justification = 2;
+  s.gutter_margin = 7;
+  s.left_margin = -20;
+  s.chars_per_line = 132;
+  s.font_style = 9;
+  s.page_numbering = 1;
+  s.number_location = 6;
+  s.double_sided = 1;
+  s.leader_page = 0;
+  return s;
+}
+
+PrintSettings read_text(const std::string& text, PrintSettings start) {
+  std::istringstream in(text);
+  read_settings_file(in, start);
+  return start;
+}
+
+PrintSettings read_path(const std::string& path) {
+  std::ifstream in(path);
+  PrintSettings s;
+  read_settings_file(in, s);
+  return s;
+}
+
+TEST(SettingsFileTest, DefaultsAreTheFixedBytes) {
+  EXPECT_EQ(format_settings_line(default_settings()),
+            "0 11.000000 8.500000 6 66 0 0 0 80 0 0 0 0 1");
+  EXPECT_EQ(format_settings_line(default_settings()).size(), 44u);
+  EXPECT_EQ(format_config_line(default_settings(), 3),
+            "0 11.000000 8.500000 6 66 0 0 0 80 0 0 0 0 1 3");
+  EXPECT_EQ(format_settings_line(odd_settings()),
+            "3 14.123456 2.000001 8 101 2 7 -20 132 9 1 6 1 0");
+  PrintSettings rounded = default_settings();
+  rounded.form_width = 8.1234567;
+  EXPECT_EQ(format_settings_line(rounded), "0 11.000000 8.123457 6 66 0 0 0 80 0 0 0 0 1");
+}
+
+TEST(SettingsFileTest, FilesReadBackWhatWasWritten) {
+  TempDir tmp;
+  for (const PrintSettings& s : {default_settings(), odd_settings()}) {
+    ASSERT_TRUE(replace_file(tmp.path("A.DPS"), format_settings_line(s)));
+    EXPECT_EQ(read_path(tmp.path("A.DPS")), s);
+  }
+  // Fourteen lines read as one; a configuration line gives its first fourteen.
+  std::string lines = format_settings_line(odd_settings());
+  std::replace(lines.begin(), lines.end(), ' ', '\n');
+  EXPECT_EQ(read_path(tmp.write("LINES.DPS", lines + "\r\n")), odd_settings());
+  EXPECT_EQ(read_path(tmp.write("X.CFG", format_config_line(odd_settings(), 7))), odd_settings());
+}
+
+// Reading stops at the first value that is not a number of its kind or that
+// its field cannot take; what was read before stays, the rest is untouched.
+// Every read starts from odd_settings(); the result is shown as written.
+TEST(SettingsFileTest, ReadingStopsAtTheFirstUnusableValue) {
+  const char* const kUntouched = "3 14.123456 2.000001 8 101 2 7 -20 132 9 1 6 1 0";
+  const char* const kFirstFive = "1 12.500000 9.000000 6 70 2 7 -20 132 9 1 6 1 0";
+  struct Case {
+    const char* text;
+    int count;
+    const char* want;
+  };
+  const Case cases[] = {
+      {"", 0, kUntouched},
+      {"abc", 0, kUntouched},
+      {"1 12.5 9 6 70", 5, kFirstFive},  // ends after the fifth value
+      {"1 12.5 9 6 70 x 1 1", 5, kFirstFive},
+      {"1 12.5 9 6 70x 1", 5, kFirstFive},
+      {"1\t+12.5\r\n\n 9.0   6\f70 ", 5, kFirstFive},
+      {"1 1.25e1 90e-1 6 70", 5, kFirstFive},
+      {"1 12.5 9 6.5 70", 4, "1 12.500000 9.000000 6 101 2 7 -20 132 9 1 6 1 0"},  // ".5"
+      // Values their fields cannot take.
+      {"4 11 8.5", 0, kUntouched},
+      {"-1 11 8.5", 0, kUntouched},
+      {"0 1.99 8.5", 1, "0 14.123456 2.000001 8 101 2 7 -20 132 9 1 6 1 0"},
+      {"0 15.01 8.5", 1, "0 14.123456 2.000001 8 101 2 7 -20 132 9 1 6 1 0"},
+      {"0 nan 8.5", 1, "0 14.123456 2.000001 8 101 2 7 -20 132 9 1 6 1 0"},
+      {"0 1e 8.5", 1, "0 14.123456 2.000001 8 101 2 7 -20 132 9 1 6 1 0"},
+      {"0 1e999 8.5", 1, "0 14.123456 2.000001 8 101 2 7 -20 132 9 1 6 1 0"},
+      {"0 2 13.51", 2, "0 2.000000 2.000001 8 101 2 7 -20 132 9 1 6 1 0"},
+      {"0 15 13.5 7", 3, "0 15.000000 13.500000 8 101 2 7 -20 132 9 1 6 1 0"},
+      {"0 15 13.5 6 0", 4, "0 15.000000 13.500000 6 101 2 7 -20 132 9 1 6 1 0"},
+      {"1 12.5 9 6 70 1 2 -32768 32767 10", 9,
+       "1 12.500000 9.000000 6 70 1 2 -32768 32767 9 1 6 1 0"},
+      {"1 12.5 9 6 70 1 2 -3 80 -1", 9, "1 12.500000 9.000000 6 70 1 2 -3 80 9 1 6 1 0"},
+      {"1 12.5 9 6 70 1 2 3 40000 0", 8,  // beyond 16 bits
+       "1 12.500000 9.000000 6 70 1 2 3 132 9 1 6 1 0"},
+      // Values the fields do not forbid are stored as read; text after the
+      // fourteenth value is ignored.
+      {"0 11 8.5 6 66 7 -3 0 0 0 5 9 2 3 4 x", 14, "0 11.000000 8.500000 6 66 7 -3 0 0 0 5 9 2 3"},
+  };
+  for (const Case& c : cases) {
+    PrintSettings got = odd_settings();
+    std::istringstream in(c.text);
+    EXPECT_EQ(read_settings_values(in, got, nullptr), c.count) << c.text;
+    EXPECT_EQ(format_settings_line(got), c.want) << c.text;
+  }
+}
+
+TEST(SettingsFileTest, TheTextModeIsReadOnlyWhenAskedForAndOnlyWhenUsable) {
+  const std::string line = format_settings_line(odd_settings());
+  for (auto [tail, count, want] :
+       {std::tuple{" 7", 15, 7}, {" 2 junk", 15, 2}, {" 5", 14, 9}, {" 0", 14, 9}, {"", 14, 9}}) {
+    int16_t mode = 9;
+    PrintSettings s;
+    std::istringstream in(line + tail);
+    EXPECT_EQ(read_settings_values(in, s, &mode), count) << tail;
+    EXPECT_EQ(mode, want) << tail;
+    EXPECT_EQ(s, odd_settings());
+  }
+  EXPECT_EQ(read_text(line + " 7", PrintSettings{}), odd_settings());
+}
+
+// The configuration file: work/ is the current directory, bin/ is on PATH.
+class ConfigFileTest : public ::testing::Test {
+ protected:
+  ConfigFileTest() : work_(tmp_.mkdir("work")), cwd_(work_) {
+    tmp_.mkdir("bin");
+    t_.env.set("PATH", tmp_.path("bin"));
+  }
+  TempDir tmp_;
+  std::string work_;
+  CurrentDirectory cwd_;
+  TestProgram t_;
+};
+
+TEST_F(ConfigFileTest, NoneFoundChangesNothing) {
+  EXPECT_FALSE(read_config_file(t_.p));
+  EXPECT_FALSE(t_.p.config_loaded);
+  EXPECT_EQ(t_.p.config_path, "");
+  EXPECT_EQ(t_.p.settings, PrintSettings{});
+  EXPECT_EQ(t_.p.video_mode, 0);
+  EXPECT_EQ(t_.display.mode(), 0);
+  EXPECT_EQ(config_file_for_saving(t_.p), "RectoVER.CFG");
+}
+
+TEST_F(ConfigFileTest, FoundOnlyThroughPathInAnyCaseAndSavedBackThere) {
+  std::string found = tmp_.write("bin/rectover.cfg", format_config_line(odd_settings(), 7));
+  EXPECT_TRUE(read_config_file(t_.p));
+  EXPECT_TRUE(t_.p.config_loaded);
+  EXPECT_EQ(t_.p.config_path, found);
+  EXPECT_EQ(t_.p.settings, odd_settings());
+  EXPECT_EQ(t_.p.video_mode, 7);
+  EXPECT_EQ(t_.display.mode(), 7);
+  // A later save goes to the same file, not to the current directory.
+  EXPECT_EQ(config_file_for_saving(t_.p), found);
+  ASSERT_TRUE(
+      replace_file(config_file_for_saving(t_.p), format_config_line(default_settings(), 3)));
+  EXPECT_EQ(tmp_.read("bin/rectover.cfg"), "0 11.000000 8.500000 6 66 0 0 0 80 0 0 0 0 1 3");
+  EXPECT_FALSE(std::filesystem::exists(work_ + "/RectoVER.CFG"));
+}
+
+TEST_F(ConfigFileTest, SavedInTheCurrentDirectoryAndFoundThereFirstNextTime) {
+  tmp_.write("bin/RECTOVER.CFG", format_config_line(odd_settings(), 7));
+  TestProgram first;  // a run that found none
+  ASSERT_TRUE(
+      replace_file(config_file_for_saving(first.p), format_config_line(default_settings(), 2)));
+  EXPECT_TRUE(read_config_file(t_.p));
+  EXPECT_EQ(t_.p.config_path, work_ + "/RectoVER.CFG");
+  EXPECT_EQ(t_.p.settings, default_settings());
+  EXPECT_EQ(t_.display.mode(), 2);
+}
+
+TEST_F(ConfigFileTest, FieldsItDoesNotSupplyTakeUsableValues) {
+  struct Case {
+    const char* text;
+    PrintSettings want;
+    int mode;
+  };
+  const Case cases[] = {
+      // Only the fields whose zero is unusable get their defaults.
+      {"", {0, 11, 8.5, 6, 66, 0, 0, 0, 80, 0, 0, 0, 0, 0}, 3},
+      {"2 12", {2, 12, 8.5, 6, 66, 0, 0, 0, 80, 0, 0, 0, 0, 0}, 3},
+      {"2 12 9 8 20 1 0 0 0 x", {2, 12, 9, 8, 20, 1, 0, 0, 0, 0, 0, 0, 0, 0}, 3},
+      {"2 12 9 8 20 1 0 0 40 0 0 0 0 1 5", {2, 12, 9, 8, 20, 1, 0, 0, 40, 0, 0, 0, 0, 1}, 3},
+      {"2 12 9 8 20 1 0 0 40 0 0 0 0 1 2", {2, 12, 9, 8, 20, 1, 0, 0, 40, 0, 0, 0, 0, 1}, 2},
+  };
+  for (const Case& c : cases) {
+    TestProgram t;
+    tmp_.write("work/RECTOVER.CFG", c.text);
+    EXPECT_TRUE(read_config_file(t.p)) << c.text;
+    EXPECT_TRUE(t.p.config_loaded);
+    EXPECT_EQ(t.p.settings, c.want) << c.text;
+    EXPECT_EQ(t.p.video_mode, c.mode) << c.text;
+    EXPECT_EQ(t.display.mode(), c.mode) << c.text;
+  }
+}
+
+TEST(ReplaceFileTest, WritesWholeFilesAndKeepsPermissions) {
+  TempDir tmp;
+  std::string path = tmp.path("S.DPS");
+  ASSERT_TRUE(replace_file(path, "first"));
+  EXPECT_EQ(tmp.read("S.DPS"), "first");
+  ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+  ASSERT_TRUE(replace_file(path, "second, longer"));
+  ASSERT_TRUE(replace_file(path, "3"));
+  EXPECT_EQ(tmp.read("S.DPS"), "3");
+  struct stat st;
+  ASSERT_EQ(::stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  // A link is followed: the file it names gets the new contents.
+  std::filesystem::create_symlink(path, tmp.path("LINK.DPS"));
+  ASSERT_TRUE(replace_file(tmp.path("LINK.DPS"), "via link"));
+  EXPECT_TRUE(std::filesystem::is_symlink(tmp.path("LINK.DPS")));
+  EXPECT_EQ(tmp.read("S.DPS"), "via link");
+  // Nothing is left beside the files.
+  size_t entries = 0;
+  for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(tmp.path()))
+    ++entries;
+  EXPECT_EQ(entries, 2u);
+}
+
+TEST(ReplaceFileTest, AFailedSaveLeavesWhatStoodThere) {
+  TempDir tmp;
+  tmp.mkdir("D.DPS");
+  tmp.write("D.DPS/inside", "kept");
+  EXPECT_FALSE(replace_file(tmp.path("D.DPS"), "x"));
+  EXPECT_EQ(tmp.read("D.DPS/inside"), "kept");
+  EXPECT_FALSE(replace_file(tmp.path("nodir/S.DPS"), "x"));
+  EXPECT_FALSE(replace_file("", "x"));
+  size_t entries = 0;
+  for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(tmp.path()))
+    ++entries;
+  EXPECT_EQ(entries, 1u);
+}
+
+}  // namespace
+}  // namespace rv
