@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "core/startup.h"
+#include "platform/printer_ports.h"
 #include "platform/signals.h"
 #include "platform/stdin_keyboard.h"
 #include "platform/terminal_display.h"
@@ -39,8 +40,9 @@ int run(const std::vector<std::string>& args, int& signal) {
   // refresh the screen only this often.
   con.set_poll_interval(std::chrono::milliseconds(40));
 
-  rv::MemoryPorts ports;
   rv::SystemEnvironment env;
+  rv::SystemPrinterPorts ports(env);
+  con.set_before_wait([&] { ports.flush_all(); });
   rv::Program program(con, ports, env);
   try {
     return rv::run_program(program, args, std::cout);
@@ -61,11 +63,11 @@ int main(int argc, char** argv) {
   rv::install_signal_handlers();
   int signal = 0;
   int status = run(std::vector<std::string>(argv + 1, argv + argc), signal);
-  // Everything is put back; end as the signal would have ended us, so that
-  // a calling shell sees 128 + signal and stops too.
+  // Everything is put back. An ending signal gives the exit status 128 +
+  // signal (130 for Ctrl-C), also when it came too late to be acted on.
   if (signal == 0)
     signal = rv::pending_end_signal();
   if (signal != 0)
-    rv::die_of_signal(signal);
+    return 128 + signal;
   return status;
 }

@@ -180,14 +180,4 @@ ChildSignalsGuard::~ChildSignalsGuard() {
   ::sigaction(SIGQUIT, &saved_quit_, nullptr);
 }
 
-void die_of_signal(int sig) {
-  ::signal(sig, SIG_DFL);
-  sigset_t set;
-  sigemptyset(&set);
-  sigaddset(&set, sig);
-  ::sigprocmask(SIG_UNBLOCK, &set, nullptr);
-  ::raise(sig);
-  ::_exit(128 + sig);  // the default action of these signals ends the process
-}
-
 }  // namespace rv

@@ -70,8 +70,4 @@ class ChildSignalsGuard {
   struct sigaction saved_quit_ {};
 };
 
-// Ends the process by `signal` with its default action (the shell then sees
-// 128 + signal), after everything has been put back.
-[[noreturn]] void die_of_signal(int signal);
-
 }  // namespace rv
