@@ -288,7 +288,6 @@ void turn_over(Program& p) {
 void print_document(Program& p) {
   const PrintSettings& s = p.settings;
   const bool two_sided = s.double_sided == 1;
-  auto end_job = [&p] { p.ports.port(p.settings.printer_port).end_job(); };
 
   if (two_sided && s.leader_page == 1) {
     for (const char* line : kLeaderPage)
@@ -311,12 +310,12 @@ void print_document(Program& p) {
     r.doc.close();
     if (end == PassEnd::kAborted) {
       printer_send(p, kFormFeed);
-      end_job();
+      printer_end_job(p);
       p.con.clear_message_area();
       return;
     }
     if (end == PassEnd::kReadFailed) {
-      end_job();
+      printer_end_job(p);
       p.con.clear_message_area();
       p.con.beep();
       p.con.set_colors(4, 15);
@@ -324,11 +323,11 @@ void print_document(Program& p) {
       return;
     }
     if (r.pass + 1 < passes) {
-      end_job();  // the first side is out before the paper is turned
+      printer_end_job(p);  // the first side is out before the paper is turned
       turn_over(p);
     }
   }
-  end_job();
+  printer_end_job(p);
   p.con.clear_message_area();
 }
 

@@ -73,6 +73,13 @@ void printer_send_bytes(Program& p, const uint8_t* data, size_t count) {
   }
 }
 
+void printer_end_job(Program& p) {
+  PrinterPort& port = p.ports.port(p.settings.printer_port);
+  port.end_job();
+  while (port.status() & kStatusErrorMask)
+    wait_out_printer_error(p);
+}
+
 void printer_send_text(Program& p, std::string_view text) {
   printer_send_bytes(p, reinterpret_cast<const uint8_t*>(text.data()), text.size());
 }

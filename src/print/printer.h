@@ -32,4 +32,10 @@ void printer_send_line(Program& p, std::string_view text);
 // Sends CR LF `count` times; a count of 0 or less sends nothing.
 void printer_blank_lines(Program& p, int count);
 
+// Ends the printer job, so that everything sent reaches the printer. When the
+// port then reports an error (a spooler command that failed, a connection
+// that broke before the printer had it all), the printer error message and
+// key wait repeat until the job has gone through.
+void printer_end_job(Program& p);
+
 }  // namespace rv

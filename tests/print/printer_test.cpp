@@ -44,6 +44,24 @@ TEST(PrinterSendTest, ErrorBeforeTheByteShowsMessageWaitsForKeyThenSendsOnce) {
   EXPECT_EQ(t.con.row_text(25), sp(80));  // blank again
 }
 
+TEST(PrinterSendTest, JobEndThatFailsIsWaitedOutLikeAByte) {
+  TestProgram t;
+  t.keys.type("ab");
+  WaitLog log;
+  log_waits(t, log);
+  printer_send(t.p, 'A');
+  t.ports.ports[0].status_script = {0x08, 0x11, 0x90};  // the job did not go through twice
+  printer_end_job(t.p);
+  EXPECT_EQ(t.ports.ports[0].job_ends, std::vector<size_t>{1});
+  ASSERT_EQ(log.status_lines.size(), 2u);
+  EXPECT_EQ(log.status_lines[1], sp(9) + kErrorText + sp(11));
+  EXPECT_EQ(t.keys.remaining(), 0u);
+  EXPECT_EQ(t.con.row_text(25), sp(80));
+
+  printer_end_job(t.p);  // a job that goes through asks for nothing
+  EXPECT_EQ(t.con.bells(), 2);
+}
+
 TEST(PrinterSendTest, MessageComesBackWhileTheErrorLasts) {
   TestProgram t;
   t.ports.ports[0].status_script = {0x28, 0x08, 0x90};  // out of paper, I/O error, ready
