@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "core/startup.h"
+#include "platform/printer_ports.h"
 #include "platform/signals.h"
 #include "platform/stdin_keyboard.h"
 #include "platform/terminal_display.h"
@@ -39,8 +40,9 @@ int run(const std::vector<std::string>& args, int& signal) {
   // refresh the screen only this often.
   con.set_poll_interval(std::chrono::milliseconds(40));
 
-  rv::MemoryPorts ports;
   rv::SystemEnvironment env;
+  rv::SystemPrinterPorts ports(env);
+  con.set_before_wait([&] { ports.flush_all(); });
   rv::Program program(con, ports, env);
   try {
     return rv::run_program(program, args, std::cout);

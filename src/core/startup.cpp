@@ -4,6 +4,7 @@
 #include "files/load.h"
 #include "files/names.h"
 #include "files/settings_file.h"
+#include "print/print_command.h"
 #include "screen/main_menu.h"
 #include "screen/opening.h"
 
@@ -72,9 +73,11 @@ int run_program(Program& p, const std::vector<std::string>& args, std::ostream& 
   // 8. The settings in force, and whether the named files open.
   load_start_files(p);
 
-  // 9. Print at once: the settings panel, then the print command.
+  // 9. With /p: the settings panel, then the Print command once instead of
+  // the command loop.
   if (p.print_now) {
     show_settings_panel(p);
+    confirm_print(p);
   } else {
     // 10. The command loop until the user quits.
     command_loop(p);

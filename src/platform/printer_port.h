@@ -34,6 +34,10 @@ class PrinterPort {
   // how many bytes were taken. The default does just that, byte by byte;
   // buffered targets override it with a block copy.
   virtual size_t send_run(const uint8_t* data, size_t count);
+  // After a send_run that took fewer bytes than asked: true when the status
+  // read before the next byte showed the error, false when the port could not
+  // take that byte. Overrides that read no status leave it false.
+  bool run_stopped_at_status() const { return run_stopped_at_status_; }
   // Ends the job: every byte sent so far reaches the target (a pipe is closed
   // and its command waited for, a socket closed). The next byte starts a new
   // job. Errors of the target show in the next status read.
@@ -41,6 +45,9 @@ class PrinterPort {
   // Pushes out bytes gathered in memory without ending the job (called before
   // the program waits for a key, so the paper follows the screen).
   virtual void flush() {}
+
+ protected:
+  bool run_stopped_at_status_ = false;
 };
 
 // The four ports, LPT1 to LPT4 by index 0 to 3.
@@ -71,8 +78,8 @@ class MemoryPort : public PrinterPort {
   }
   void end_job() override { job_ends.push_back(bytes.size()); }
 
-  std::vector<uint8_t> bytes;         // every byte the printer received
-  std::vector<size_t> job_ends;       // bytes.size() at each end_job()
+  std::vector<uint8_t> bytes;          // every byte the printer received
+  std::vector<size_t> job_ends;        // bytes.size() at each end_job()
   std::vector<uint8_t> status_script;  // answers of status(), in order
   std::vector<uint8_t> send_script;    // answers of send(), in order
   bool take_failed_sends = false;      // a failed send still delivered its byte

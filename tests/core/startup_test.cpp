@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "files/settings_file.h"
+#include "print/print_helpers.h"
 #include "support/temp_dir.h"
 #include "support/test_program.h"
 
@@ -23,11 +24,14 @@ using testing::TestProgram;
 size_t script_start_keys(ScriptedKeyboard& keys,
                          const std::vector<std::string>& args,
                          bool config_file,
-                         bool settings_in_force) {
+                         bool settings_in_force,
+                         bool turn_over) {
   if (!config_file)
     keys.type("n");  // not a monochrome monitor: colour, mode 3
   if (args.empty())
     keys.type(" ");
+  if (turn_over)  // a double-sided print with /p; hidden from the pause check
+    keys.type(" ").hold(1 << 30);
   bool print_now = (args.size() >= 2 && is_print_switch(args[1])) ||
                    (args.size() >= 3 && is_print_switch(args[2]));
   if (print_now)
@@ -54,9 +58,10 @@ class StartupFilesTest : public ::testing::Test {
   bool run(TestProgram& t,
            const std::vector<std::string>& args,
            bool config_file = false,
-           bool settings_in_force = false) {
+           bool settings_in_force = false,
+           bool turn_over = false) {
     t.env.set("RECTOVER", "/nonexistent:" + lib_);
-    size_t loop_keys = script_start_keys(t.keys, args, config_file, settings_in_force);
+    size_t loop_keys = script_start_keys(t.keys, args, config_file, settings_in_force, turn_over);
     // Whether a start-up message waited when the command loop took its first key.
     message_at_loop_ = false;
     t.con.set_before_wait([this, &t, loop_keys] {
@@ -118,7 +123,8 @@ TEST_F(StartupFilesTest, CommandLineForms) {
       line += a + " ";
     SCOPED_TRACE("arguments: " + line);
     TestProgram t;
-    ASSERT_TRUE(run(t, f.args, false, !f.settings.empty()));
+    ASSERT_TRUE(
+        run(t, f.args, false, !f.settings.empty(), f.print_now && f.in_force.double_sided == 1));
     EXPECT_EQ(t.p.doc_path, f.doc);
     EXPECT_EQ(t.p.settings_path, f.settings);
     EXPECT_EQ(t.p.print_now, f.print_now);
@@ -158,6 +164,15 @@ TEST(StartupTest, PrintSwitchMatchesOnlyTheWholeArgument) {
                                                 {"p", false}, {"//p", false}, {"/pp", false}};
   for (auto [arg, want] : cases)
     EXPECT_EQ(is_print_switch(arg), want) << arg;
+}
+
+TEST_F(StartupFilesTest, PrintSwitchPrintsOnceWithoutAsking) {
+  TestProgram t;
+  ASSERT_TRUE(run(t, {"REPORT", "/P"}));  // no key beyond the display question
+  // Defaults: 66 body lines on a 66-line form, no margin, no page numbers.
+  EXPECT_EQ(t.printed(), testing::kSetup11 + "A short report.\r\n" + testing::blanks(65));
+  EXPECT_EQ(t.ports.ports[0].job_ends.size(), 1u);
+  EXPECT_EQ(t.con.text_at(17, 2, 79), std::string(78, ' '));  // no question asked
 }
 
 }  // namespace

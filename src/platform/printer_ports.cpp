@@ -1,0 +1,103 @@
+#include "platform/printer_ports.h"
+
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
+namespace rv {
+
+namespace {
+
+constexpr unsigned kUsbPrinterMajor = 180;
+
+bool starts_with(const std::string& s, const std::string& prefix) {
+  return s.compare(0, prefix.size(), prefix) == 0;
+}
+
+}  // namespace
+
+std::optional<PathInfo> probe_path(const std::string& path) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) < 0)
+    return std::nullopt;
+  PathInfo info;
+  info.char_device = S_ISCHR(st.st_mode);
+  if (info.char_device)
+    info.major = major(st.st_rdev);
+  return info;
+}
+
+PortTarget choose_target(int index, const Environment& env, const PathProbe& probe) {
+  std::string n = std::to_string(index + 1);
+  PortTarget t;
+  auto value = env.get("RECTOVER_LPT" + n);
+  if (!value || value->empty()) {
+    std::string device = "/dev/lp" + std::to_string(index);
+    if (probe(device)) {
+      t.kind = PortTarget::Kind::kDevice;
+      t.where = device;
+    } else {
+      t.kind = PortTarget::Kind::kFile;
+      t.where = "LPT" + n + ".PRN";
+    }
+    return t;
+  }
+  const std::string& v = *value;
+  if (v[0] == '|') {
+    t.kind = PortTarget::Kind::kPipe;
+    t.where = v.substr(1);
+  } else if (starts_with(v, "socket://")) {
+    t.kind = PortTarget::Kind::kSocket;
+    t.where = v.substr(9);
+  } else {
+    auto info = probe(v);
+    t.where = v;
+    // A device that is unplugged now is still a device: never create a file
+    // in its place.
+    if ((info && info->char_device) || starts_with(v, "/dev/")) {
+      t.kind = PortTarget::Kind::kDevice;
+      bool usb = info && info->char_device ? info->major == kUsbPrinterMajor
+                                           : v.find("/usb/") != std::string::npos;
+      t.device = usb ? DeviceKind::kUsb : DeviceKind::kParallel;
+    } else {
+      t.kind = PortTarget::Kind::kFile;
+    }
+  }
+  return t;
+}
+
+std::unique_ptr<PrinterPort> make_port(const PortTarget& target,
+                                       DeviceCalls& calls,
+                                       const PortTimings& timings) {
+  switch (target.kind) {
+    case PortTarget::Kind::kDevice:
+      return std::make_unique<DevicePort>(target.where, target.device, calls, timings);
+    case PortTarget::Kind::kPipe:
+      return std::make_unique<PipePort>(target.where, timings);
+    case PortTarget::Kind::kSocket:
+      return std::make_unique<SocketPort>(target.where, timings);
+    case PortTarget::Kind::kFile:
+      break;
+  }
+  return std::make_unique<FilePort>(target.where, timings);
+}
+
+SystemPrinterPorts::SystemPrinterPorts(const Environment& env, PortTimings timings)
+    : env_(env), timings_(timings) {}
+
+SystemPrinterPorts::~SystemPrinterPorts() = default;
+
+PrinterPort& SystemPrinterPorts::port(int index) {
+  if (index < 0 || index > 3)
+    return dead_;
+  if (!ports_[index])
+    ports_[index] = make_port(choose_target(index, env_), calls_, timings_);
+  return *ports_[index];
+}
+
+void SystemPrinterPorts::flush_all() {
+  for (auto& p : ports_)
+    if (p)
+      p->flush();
+}
+
+}  // namespace rv

@@ -1,0 +1,72 @@
+// The four printer ports of the running program. Where each port's bytes go
+// is read from RECTOVER_LPT1 .. RECTOVER_LPT4 when the port is first used.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/environment.h"
+#include "platform/port_targets.h"
+#include "platform/printer_port.h"
+
+namespace rv {
+
+// Where one port's bytes go.
+struct PortTarget {
+  enum class Kind { kDevice, kPipe, kSocket, kFile };
+  Kind kind = Kind::kFile;
+  std::string where;  // device or file path, command, or HOST[:PORT]
+  DeviceKind device = DeviceKind::kParallel;
+};
+
+// What the file system says about an existing path.
+struct PathInfo {
+  bool char_device = false;
+  unsigned major = 0;  // device major number of a character device
+};
+using PathProbe = std::function<std::optional<PathInfo>(const std::string&)>;
+
+// stat() of a path; nothing when it does not exist.
+std::optional<PathInfo> probe_path(const std::string& path);
+
+// The target of the port of that index (0-3, LPT1-LPT4) from RECTOVER_LPTn:
+// `|COMMAND`, `socket://HOST[:PORT]`, a character device (or any name under
+// /dev/), else a file. Unset or empty: /dev/lp(n-1) when it exists, else the
+// file LPTn.PRN in the current directory.
+PortTarget choose_target(int index, const Environment& env, const PathProbe& probe = probe_path);
+
+// A port that sends to that target; a device port makes its calls on `calls`.
+std::unique_ptr<PrinterPort> make_port(const PortTarget& target,
+                                       DeviceCalls& calls,
+                                       const PortTimings& timings);
+
+// LPT1-LPT4 on this system. Each port picks its target on first use and keeps
+// it; the ports end any open job when they are destroyed.
+class SystemPrinterPorts : public PrinterPorts {
+ public:
+  explicit SystemPrinterPorts(const Environment& env, PortTimings timings = {});
+  ~SystemPrinterPorts() override;
+
+  PrinterPort& port(int index) override;
+  void flush_all() override;
+
+ private:
+  // Any other index: an I/O error that takes nothing.
+  class DeadPort : public PrinterPort {
+   public:
+    uint8_t initialise() override { return kStatusIoError; }
+    uint8_t status() override { return kStatusIoError; }
+    uint8_t send(uint8_t) override { return kStatusIoError; }
+    void end_job() override {}
+  };
+
+  const Environment& env_;
+  PortTimings timings_;
+  SystemDeviceCalls calls_;
+  std::unique_ptr<PrinterPort> ports_[4];
+  DeadPort dead_;
+};
+
+}  // namespace rv

@@ -1,0 +1,98 @@
+#include "print/layout.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "dialogs/geometry.h"
+#include "print/printer.h"
+
+namespace rv {
+namespace {
+
+constexpr uint8_t kFormFeed = 12;
+
+// Blanks between the indentation and the page number.
+int number_offset(const PrintSettings& s, int pass_index) {
+  int place = s.number_location;
+  if (place > 3)
+    place -= 3;
+  if (pass_index == 1) {
+    if (place == 1)
+      place = 3;
+    else if (place == 3)
+      place = 1;
+  }
+  if (place == 2)
+    return s.chars_per_line / 2 - 1;
+  if (place == 3)
+    return s.chars_per_line - 3;
+  return 0;
+}
+
+}  // namespace
+
+int body_length(const PrintSettings& s) {
+  return std::max<int>(s.body_lines, 1);
+}
+
+int free_lines(const PrintSettings& s) {
+  return static_cast<int>(s.lines_per_inch * s.form_length - 2.0 * s.page_numbering -
+                          body_length(s));
+}
+
+void printer_indent(Program& p, int pass_index) {
+  const PrintSettings& s = p.settings;
+  int count = pass_index == 0 ? s.gutter_margin + s.left_margin
+                              : page_columns(s) - s.chars_per_line - s.gutter_margin;
+  printer_send_spaces(p, count);
+}
+
+bool number_at_top(const Program& p) {
+  int at = p.settings.number_location;
+  return at >= 1 && at <= 3;
+}
+
+bool number_at_bottom(const Program& p) {
+  int at = p.settings.number_location;
+  return at >= 4 && at <= 6;
+}
+
+void print_page_number(Program& p, int page_number, int pass_index) {
+  if (number_at_bottom(p))
+    printer_blank_lines(p, 1);
+  printer_indent(p, pass_index);
+  printer_send_spaces(p, number_offset(p.settings, pass_index));
+  char digits[16];
+  int n = std::snprintf(digits, sizeof digits, "%3d", page_number);
+  printer_send_line(p, std::string_view(digits, n));
+  if (number_at_top(p))
+    printer_blank_lines(p, 1);
+}
+
+void print_page_top(Program& p, int page_number, int pass_index) {
+  int fill = free_lines(p.settings);
+  switch (p.settings.vertical_justification) {
+    case 1:  // top: the body starts at the top of the form
+      break;
+    case 2:  // bottom: all free lines above
+      printer_blank_lines(p, fill);
+      break;
+    default:  // centre: half above, the rest below through the form feed
+      printer_blank_lines(p, fill / 2);
+      break;
+  }
+  if (number_at_top(p))
+    print_page_number(p, page_number, pass_index);
+}
+
+void print_page_end(Program& p, int page_number, int pass_index, int line_count) {
+  if (p.settings.page_numbering == 1) {
+    if (number_at_bottom(p))
+      print_page_number(p, page_number, pass_index);
+    line_count += 2;  // counted whether or where the number was printed
+  }
+  if (line_count != page_lines(p.settings) + 1)
+    printer_send(p, kFormFeed);
+}
+
+}  // namespace rv

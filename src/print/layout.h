@@ -1,0 +1,41 @@
+// What a printed page looks like in the byte stream: the blank lines above
+// the body, the indentation of every line (mirrored on the even pages of a
+// double-sided run), the page-number lines and the closing form feed.
+#pragma once
+
+#include "core/program.h"
+
+namespace rv {
+
+// Body lines per page for a run: `body_lines`, but at least 1 so that every
+// page consumes the document.
+int body_length(const PrintSettings& s);
+
+// Lines of the form left over for vertical justification: lines_per_inch x
+// form_length - 2 x page_numbering - body length, in real numbers, truncated
+// toward zero (may be negative).
+int free_lines(const PrintSettings& s);
+
+// Sends the indentation of a line: gutter + left margin in pass 0, page
+// columns - chars_per_line - gutter in pass 1; nothing when 0 or less.
+void printer_indent(Program& p, int pass_index);
+
+// The page number stands above the body (`number_location` 1-3).
+bool number_at_top(const Program& p);
+
+// The page number stands below the body (`number_location` 4-6).
+bool number_at_bottom(const Program& p);
+
+// Sends the two lines of a page number ("%3d" at its place, left and right
+// swapped in pass 1), with the blank line on the side of the body.
+void print_page_number(Program& p, int page_number, int pass_index);
+
+// Sends the block above the first body line: the justification's blank lines
+// and a top page number.
+void print_page_top(Program& p, int page_number, int pass_index);
+
+// Sends the block after the last body line (`line_count` is body length + 1):
+// a bottom page number, then a form feed unless the page filled the form.
+void print_page_end(Program& p, int page_number, int pass_index, int line_count);
+
+}  // namespace rv

@@ -1,0 +1,12 @@
+// The Print command (the P key, and /p at start).
+#pragma once
+
+#include "core/program.h"
+
+namespace rv {
+
+// Refuses without a document; asks "Are You SURE?" unless `print_now` is set;
+// then sets the printer up and prints the document.
+void confirm_print(Program& p);
+
+}  // namespace rv

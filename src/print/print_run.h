@@ -1,0 +1,15 @@
+// The print run: the leader page, one pass (single sided) or two (odd pages,
+// the turn-over, even pages), the pages cut from the document and framed by
+// the page layout, the pause and the abort.
+#pragma once
+
+#include "core/program.h"
+
+namespace rv {
+
+// Prints the document `doc_path` with the current settings; the printer must
+// be set up already. Ends every pass and the run with a job end; a document
+// that cannot be opened or read stops the run with a status-line message.
+void print_document(Program& p);
+
+}  // namespace rv

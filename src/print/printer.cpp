@@ -1,0 +1,108 @@
+#include "print/printer.h"
+
+#include <algorithm>
+#include <array>
+
+namespace rv {
+namespace {
+
+constexpr char kPrinterError[] = " Printer ERROR, Check Printer then hit any key to Continue. ";
+
+// Blocks of blanks and of line ends, so that runs of them go out in one step.
+constexpr size_t kBlockLines = 64;
+constexpr std::array<uint8_t, 256> kSpaces = [] {
+  std::array<uint8_t, 256> a{};
+  a.fill(' ');
+  return a;
+}();
+constexpr std::array<uint8_t, 2 * kBlockLines> kLineEnds = [] {
+  std::array<uint8_t, 2 * kBlockLines> a{};
+  for (size_t i = 0; i < a.size(); i += 2) {
+    a[i] = 13;
+    a[i + 1] = 10;
+  }
+  return a;
+}();
+
+// The printer error message on the status line: bell, message, one key, then
+// the status line is blanked again.
+void wait_out_printer_error(Program& p) {
+  p.con.beep();
+  p.con.set_colors(4, 15);
+  p.con.write_at(25, 10, kPrinterError);
+  p.con.get_raw_key();
+  p.con.clear_status_line();
+}
+
+// The send loop of one byte, entered with the status just read before it.
+void send_after_status(Program& p, PrinterPort& port, uint8_t byte, uint8_t status) {
+  for (;;) {
+    if (status & kStatusErrorMask) {
+      wait_out_printer_error(p);
+      status = port.status();
+      continue;
+    }
+    if (!(port.send(byte) & kStatusErrorMask))
+      return;
+    status = port.status();
+  }
+}
+
+}  // namespace
+
+void printer_send(Program& p, uint8_t byte) {
+  PrinterPort& port = p.ports.port(p.settings.printer_port);
+  send_after_status(p, port, byte, port.status());
+}
+
+void printer_send_bytes(Program& p, const uint8_t* data, size_t count) {
+  PrinterPort& port = p.ports.port(p.settings.printer_port);
+  while (count > 0) {
+    size_t taken = port.send_run(data, count);
+    if (taken >= count)
+      return;
+    data += taken;
+    count -= taken;
+    // The run stopped at this byte: carry on exactly where printer_send would
+    // be, after a status read that showed an error (the message comes next)
+    // or after a send that failed (read the status again).
+    uint8_t status = port.run_stopped_at_status() ? kStatusIoError : port.status();
+    send_after_status(p, port, *data, status);
+    ++data;
+    --count;
+  }
+}
+
+void printer_end_job(Program& p) {
+  PrinterPort& port = p.ports.port(p.settings.printer_port);
+  port.end_job();
+  while (port.status() & kStatusErrorMask)
+    wait_out_printer_error(p);
+}
+
+void printer_send_text(Program& p, std::string_view text) {
+  printer_send_bytes(p, reinterpret_cast<const uint8_t*>(text.data()), text.size());
+}
+
+void printer_send_spaces(Program& p, int count) {
+  while (count > 0) {
+    int n = std::min<int>(count, kSpaces.size());
+    printer_send_bytes(p, kSpaces.data(), n);
+    count -= n;
+  }
+}
+
+void printer_send_line(Program& p, std::string_view text) {
+  printer_send_text(p, text);
+  printer_send_bytes(p, kLineEnds.data(), 2);
+}
+
+void printer_blank_lines(Program& p, int count) {
+  while (count > 0) {
+    int n = std::min<int>(count, kBlockLines);
+    printer_send_bytes(p, kLineEnds.data(), 2 * n);
+    count -= n;
+  }
+}
+
+}  // namespace rv

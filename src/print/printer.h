@@ -1,0 +1,41 @@
+// Every byte for the printer goes through here: one byte at a time with a
+// status check before it, an error message and key wait while the printer
+// reports an error, and a re-send of a byte whose sending failed.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "core/program.h"
+
+namespace rv {
+
+// Sends one byte to the port `printer_port`; returns once the printer took it
+// without an error, after showing the printer error message and waiting for a
+// key as often as the printer reports an error.
+void printer_send(Program& p, uint8_t byte);
+
+// Sends bytes in order with exactly the effect of printer_send on each, but
+// hands error-free stretches to the port in one step.
+void printer_send_bytes(Program& p, const uint8_t* data, size_t count);
+
+// printer_send_bytes over the bytes of a text.
+void printer_send_text(Program& p, std::string_view text);
+
+// Sends `count` blanks (32); a count of 0 or less sends nothing.
+void printer_send_spaces(Program& p, int count);
+
+// Sends the bytes of a text, then CR LF.
+void printer_send_line(Program& p, std::string_view text);
+
+// Sends CR LF `count` times; a count of 0 or less sends nothing.
+void printer_blank_lines(Program& p, int count);
+
+// Ends the printer job, so that everything sent reaches the printer. When the
+// port then reports an error (a spooler command that failed, a connection
+// that broke before the printer had it all), the printer error message and
+// key wait repeat until the job has gone through.
+void printer_end_job(Program& p);
+
+}  // namespace rv

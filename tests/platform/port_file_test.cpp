@@ -1,0 +1,90 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/port_targets.h"
+#include "platform/port_test_util.h"
+#include "support/temp_dir.h"
+
+namespace rv {
+namespace {
+
+using rv::testing::pattern_text;
+using rv::testing::read_all;
+using rv::testing::same_bytes;
+using rv::testing::TempDir;
+
+const uint8_t* bytes(const std::string& s) {
+  return reinterpret_cast<const uint8_t*>(s.data());
+}
+
+TEST(FilePortTest, AppendsEveryByteInOrderAndEndsEachJob) {
+  TempDir dir;
+  std::string path = dir.path("LPT1.PRN");
+  std::ofstream(path, std::ios::binary) << "before|";
+  FilePort port(path, PortTimings{});
+
+  // Three megabytes in runs and single bytes, across several buffer writes.
+  std::string data = pattern_text(3 << 20);
+  size_t at = 0;
+  while (at < data.size()) {
+    size_t run = std::min<size_t>(data.size() - at, at % 3 ? 7777 : 1);
+    if (run == 1) {
+      ASSERT_EQ(port.status(), kStatusReady);
+      ASSERT_EQ(port.send(static_cast<uint8_t>(data[at])), kStatusReady);
+    } else {
+      ASSERT_EQ(port.send_run(bytes(data) + at, run), run);
+    }
+    at += run;
+  }
+  port.end_job();
+  EXPECT_TRUE(same_bytes(read_all(path), "before|" + data));
+
+  // A second job appends after the first.
+  port.send_run(bytes("second"), 6);
+  port.flush();
+  EXPECT_TRUE(same_bytes(read_all(path), "before|" + data + "second"));
+  port.end_job();
+  EXPECT_EQ(port.status(), kStatusReady);
+}
+
+TEST(FilePortTest, FullDiskIsAnIoErrorAndKeepsTheBytes) {
+  FilePort port("/dev/full", PortTimings{});  // every write: ENOSPC
+  EXPECT_EQ(port.send_run(bytes("abc"), 3), 3u);
+  port.end_job();
+  EXPECT_EQ(port.gathered(), 3u);
+  EXPECT_EQ(port.status(), kStatusIoError);  // a full disk is not out of paper
+  EXPECT_EQ(port.status(), kStatusIoError);  // tried again: still full
+  EXPECT_EQ(port.send('d'), kStatusIoError);
+  EXPECT_EQ(port.gathered(), 3u);
+}
+
+TEST(FilePortTest, FileThatCannotBeOpenedIsTriedAgainAtTheNextStatusRead) {
+  TempDir dir;
+  std::string path = dir.path("spool/out.prn");  // the directory does not exist yet
+  FilePort port(path, PortTimings{});
+  EXPECT_EQ(port.status(), kStatusReady);  // nothing is opened before a byte
+  EXPECT_EQ(port.send('a'), kStatusIoError);
+  EXPECT_EQ(port.status(), kStatusIoError);
+  EXPECT_EQ(port.status(), kStatusIoError);
+  std::filesystem::create_directory(dir.path("spool"));
+  EXPECT_EQ(port.status(), kStatusReady);
+  EXPECT_EQ(port.send('a'), kStatusReady);  // the refused byte, sent again
+  port.end_job();
+  EXPECT_TRUE(same_bytes(read_all(path), "a"));
+}
+
+TEST(FilePortTest, OpenFailureWithNothingSentIsForgottenAtTheJobEnd) {
+  TempDir dir;
+  FilePort port(dir.path("missing/out.prn"), PortTimings{});
+  EXPECT_EQ(port.send('a'), kStatusIoError);
+  EXPECT_EQ(port.status(), kStatusIoError);
+  port.end_job();
+  EXPECT_EQ(port.status(), kStatusReady);  // no file is made for an empty job
+  EXPECT_FALSE(std::filesystem::exists(dir.path("missing")));
+}
+
+}  // namespace
+}  // namespace rv

@@ -1,0 +1,105 @@
+#include "print/print_command.h"
+
+#include <gtest/gtest.h>
+
+#include "print/print_helpers.h"
+#include "support/test_program.h"
+
+namespace rv {
+namespace {
+
+using namespace rv::testing;
+
+constexpr char kPrompt[] = "Ready To PRINT.  Are You SURE? (Y/N) ";
+
+// A one-line document under the worked example settings, and its bytes.
+struct OneLine {
+  TempDir dir;
+  std::string path = dir.write("doc.txt", "x\r\n");
+  std::string page =
+      blanks(2) + line(10, "x") + line(10, "") + blanks(58) + blanks(1) + number_line(72, 1) + "\f";
+};
+
+TEST(ConfirmPrintTest, NoDocumentRingsTwiceAndTouchesNoPrinter) {
+  for (bool print_now : {false, true}) {
+    TestProgram t;
+    t.p.settings = worked_example();
+    t.p.print_now = print_now;
+    confirm_print(t.p);
+    EXPECT_EQ(t.con.bells(), 2);
+    EXPECT_EQ(t.con.row_text(25), sp(19) + " You Must select a FILE to print FIRST! " + sp(21));
+    EXPECT_EQ(t.con.row_colors(25).substr(38, 80), repeat("4f", 40));
+    EXPECT_EQ(t.ports.ports[0].initialises, 0);
+    EXPECT_TRUE(t.ports.ports[0].bytes.empty());
+  }
+}
+
+TEST(ConfirmPrintTest, AnyKeyButYRefusesWithOneBell) {
+  OneLine doc;
+  const std::vector<int> refusals[] = {{'n'}, {'N'}, {13}, {27}, {0, 59}};
+  for (const auto& keys : refusals) {
+    SCOPED_TRACE(keys[0]);
+    TestProgram t;
+    t.p.settings = worked_example();
+    t.p.doc_path = doc.path;
+    for (int k : keys)
+      t.keys.key(k);
+    std::string prompt_row, prompt_colors;
+    t.con.set_before_wait([&] {
+      prompt_row = t.con.row_text(17);
+      prompt_colors = t.con.row_colors(17);
+    });
+    confirm_print(t.p);
+    EXPECT_EQ(prompt_row, sp(21) + kPrompt + sp(22));
+    EXPECT_EQ(prompt_colors.substr(42, 74), repeat("0c", 37));
+    EXPECT_EQ(t.con.bells(), 1);
+    EXPECT_EQ(t.ports.ports[0].initialises, 0);
+    EXPECT_TRUE(t.ports.ports[0].bytes.empty());
+    EXPECT_EQ(t.con.row_text(17), sp(80));
+    EXPECT_EQ(t.keys.remaining(), 0u);
+  }
+}
+
+TEST(ConfirmPrintTest, YEchoesThenSetsUpBeforeAnyDocumentByte) {
+  OneLine doc;
+  for (int yes : {'y', 'Y'}) {
+    TestProgram t;
+    t.p.settings = worked_example();
+    t.p.doc_path = doc.path;
+    t.keys.key(yes).key(' ').hold(1 << 30);
+    // A printer error on the first byte lets the test look at the screen
+    // while the set-up is under way.
+    t.ports.ports[0].status_script = {0x11};
+    std::vector<std::string> rows17, rows18;
+    t.con.set_before_wait([&] {
+      rows17.push_back(t.con.row_text(17));
+      rows18.push_back(t.con.row_text(18));
+    });
+    confirm_print(t.p);
+    ASSERT_EQ(rows17.size(), 2u);  // the question, the printer error
+    EXPECT_EQ(rows17[1], sp(21) + kPrompt + static_cast<char>(yes) + sp(21));
+    EXPECT_EQ(rows18[1].substr(28, 23), " Initalizing Printer.. ");
+    EXPECT_EQ(t.ports.ports[0].initialises, 1);
+    EXPECT_EQ(t.printed(), kSetup11 + doc.page);
+    EXPECT_EQ(t.con.bells(), 1);  // the printer error's
+    for (int row = 16; row <= 23; ++row)
+      EXPECT_EQ(t.con.row_text(row), sp(80)) << "row " << row;
+  }
+}
+
+TEST(ConfirmPrintTest, PrintNowAsksNothing) {
+  OneLine doc;
+  TestProgram t;
+  t.p.settings = worked_example();
+  t.p.doc_path = doc.path;
+  t.p.print_now = true;
+  confirm_print(t.p);  // no key is scripted: any question would throw
+  EXPECT_EQ(t.printed(), kSetup11 + doc.page);
+  EXPECT_EQ(t.ports.ports[0].job_ends, std::vector<size_t>{t.printed().size()});
+  EXPECT_EQ(t.con.bells(), 0);
+  for (int row = 16; row <= 23; ++row)
+    EXPECT_EQ(t.con.row_text(row), sp(80)) << "row " << row;
+}
+
+}  // namespace
+}  // namespace rv

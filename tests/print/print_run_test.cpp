@@ -1,0 +1,459 @@
+#include "print/print_run.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+
+#include "print/print_helpers.h"
+#include "support/test_program.h"
+
+namespace rv {
+namespace {
+
+using namespace rv::testing;
+
+constexpr int kNoPause = 1 << 30;  // hides scripted keys from the pause check
+
+// Pages of the worked example. Single sided: indentation 10, number after
+// 10 + 62 blanks. Double sided: odd pages indent 4 with the number after
+// 4 + 62 blanks, even pages indent 16 with the number right after them.
+std::string single_page(int n, const std::string& body) {
+  return blanks(2) + body + blanks(1) + number_line(72, n) + "\f";
+}
+std::string odd_page(int n, const std::string& body) {
+  return blanks(2) + body + blanks(1) + number_line(66, n) + "\f";
+}
+std::string even_page(int n, const std::string& body) {
+  return blanks(2) + body + blanks(1) + number_line(16, n) + "\f";
+}
+
+std::string leader_page() {
+  return "Please Save THIS sheet of paper for use\r\n"
+         "of printing the back sides of the paper\r\n"
+         "if your printer has a PULL Tractor.\r\n"
+         " \r\n"
+         "REMOVE THIS PAGE IF YOU HAVE A PUSH TRACTOR!\r\n"
+         " \r\n"
+         "You should NOT see this message when ready\r\n"
+         "to print the even pages...if you do \r\n"
+         "take the paper out and turn it over!\r\n"
+         " \r\n"
+         "Align the top of for with the perf below \r\n"
+         "this page.\r\n"
+         "\f";
+}
+
+struct Case {
+  std::string name;
+  PrintSettings settings;
+  std::string document;
+  std::string expected;
+};
+
+PrintSettings with(PrintSettings s, const std::function<void(PrintSettings&)>& change) {
+  change(s);
+  return s;
+}
+
+std::vector<Case> run_cases() {
+  const PrintSettings S = worked_example();
+  const PrintSettings D = worked_example_double();
+  std::vector<Case> c;
+
+  // --- Cutting the document into pages -----------------------------------
+  c.push_back({"130 lines: the last page is filled out", S, doc_lines(1, 130),
+               single_page(1, printed_lines(10, 1, 60)) +
+                   single_page(2, printed_lines(10, 61, 120)) +
+                   single_page(3, printed_lines(10, 121, 130) + line(10, "") + blanks(49))});
+  c.push_back({"120 lines: the end is met by the read that starts page 3", S, doc_lines(1, 120),
+               single_page(1, printed_lines(10, 1, 60)) +
+                   single_page(2, printed_lines(10, 61, 120)) +
+                   single_page(3, line(10, "") + blanks(59))});
+  c.push_back({"form feed at the start of line 21", S, doc_lines(1, 20) + "\f" + doc_lines(21, 25),
+               single_page(1, printed_lines(10, 1, 20) + line(10, "") + blanks(39)) +
+                   single_page(2, printed_lines(10, 21, 25) + line(10, "") + blanks(54))});
+  c.push_back(
+      {"form feed as the first byte of a page", S, doc_lines(1, 60) + "\f" + doc_lines(61, 62),
+       single_page(1, printed_lines(10, 1, 60)) + single_page(2, line(10, "") + blanks(59)) +
+           single_page(3, printed_lines(10, 61, 62) + line(10, "") + blanks(57))});
+  c.push_back({"form feed inside a line ends it", S, "ab\fcd\r\n",
+               single_page(1, line(10, "ab") + blanks(59)) +
+                   single_page(2, line(10, "cd") + line(10, "") + blanks(58))});
+  c.push_back({"270 lines double sided", D, doc_lines(1, 270),
+               odd_page(1, printed_lines(4, 1, 60)) + odd_page(3, printed_lines(4, 121, 180)) +
+                   odd_page(5, printed_lines(4, 241, 270) + line(4, "") + blanks(29)) + kSetup11 +
+                   even_page(2, printed_lines(16, 61, 120)) +
+                   even_page(4, printed_lines(16, 181, 240))});
+  c.push_back({"Ctrl-Z on an odd page ends pass 0 and is read past in pass 1", D,
+               doc_lines(1, 30) + "\x1a" + doc_lines(31, 150),
+               odd_page(1, printed_lines(4, 1, 30) + line(4, "") + blanks(29)) + kSetup11 +
+                   even_page(2, printed_lines(16, 61, 120))});
+  c.push_back({"Ctrl-Z inside a line on an even page ends pass 1 there", D,
+               doc_lines(1, 90) + "half\x1a" + doc_lines(91, 200),
+               odd_page(1, printed_lines(4, 1, 60)) + odd_page(3, printed_lines(4, 121, 180)) +
+                   kSetup11 +
+                   even_page(2, printed_lines(16, 61, 90) + line(16, "half") + blanks(29))});
+  c.push_back({"Ctrl-Z single sided ends the run even when bytes follow", S,
+               doc_lines(1, 2) + "\x1a" + doc_lines(3, 100),
+               single_page(1, printed_lines(10, 1, 2) + line(10, "") + blanks(57))});
+
+  // --- Line ends -------------------------------------------------------------
+  c.push_back({"lone LF ends a line and goes out without CR", S, "ab\ncd\r\n",
+               single_page(1, sp(10) + "ab\n" + line(10, "cd") + line(10, "") + blanks(57))});
+  c.push_back({"lone CR inside a line: the indentation again", S, "ab\rcd\r\n",
+               single_page(1, sp(10) + "ab\r" + line(10, "cd") + line(10, "") + blanks(58))});
+  c.push_back({"CR CR LF: one overprint, then the line end", S, "ab\r\r\ncd\r\n",
+               single_page(1, sp(10) + "ab\r" + line(10, "") + line(10, "cd") + line(10, "") +
+                                  blanks(57))});
+  c.push_back({"lone CR at the end finishes the page", S, "ab\r",
+               single_page(1, sp(10) + "ab\r" + line(10, "") + blanks(59))});
+  c.push_back({"lone CR at the end of an even page, double sided", D, doc_lines(1, 60) + "ab\r",
+               odd_page(1, printed_lines(4, 1, 60)) + kSetup11 +
+                   even_page(2, sp(16) + "ab\r" + line(16, "") + blanks(59))});
+  c.push_back({"tabs, backspaces and bytes 128-255 go out unchanged", S, "a\tb\bc\xb3\xff\x01\r\n",
+               single_page(1, line(10, "a\tb\bc\xb3\xff\x01") + line(10, "") + blanks(58))});
+
+  c.push_back({"control bytes far into a long line", S,
+               "0123456789abcdef\tghij\x0bklmnopqrstuvwxyz\rABCDEFGHIJKLMNOPQRSTU\x1aXYZ\r\n",
+               single_page(1, sp(10) + "0123456789abcdef\tghij\x0bklmnopqrstuvwxyz\r" +
+                                  line(10, "ABCDEFGHIJKLMNOPQRSTU") + blanks(59))});
+
+  // --- Empty document and leader page ------------------------------------------
+  c.push_back({"empty document: one page", S, "", single_page(1, line(10, "") + blanks(59))});
+  c.push_back({"empty document double sided: pass 1 prints nothing", D, "",
+               odd_page(1, line(4, "") + blanks(59)) + kSetup11});
+  c.push_back({"no leader page single sided", with(S, [](auto& s) { s.leader_page = 1; }), "x\r\n",
+               single_page(1, line(10, "x") + line(10, "") + blanks(58))});
+  c.push_back({"leader page double sided", with(D, [](auto& s) { s.leader_page = 1; }), "x\r\n",
+               leader_page() + odd_page(1, line(4, "x") + line(4, "") + blanks(58)) + kSetup11});
+  c.push_back({"body_lines 0 runs with one line per page",
+               with(S,
+                    [](auto& s) {
+                      s.body_lines = 0;
+                      s.page_numbering = 0;
+                      s.number_location = 0;
+                    }),
+               "a\r\nb\r\n",
+               blanks(32) + line(10, "a") + "\f" + blanks(32) + line(10, "b") + "\f" + blanks(32) +
+                   line(10, "") + "\f"});
+
+  // --- Page layout -----------------------------------------------------------------
+  c.push_back({"free lines 0: no blank lines at the top, no form feed",
+               with(S, [](auto& s) { s.body_lines = 64; }), doc_lines(1, 63),
+               printed_lines(10, 1, 63) + line(10, "") + blanks(1) + number_line(72, 1)});
+  c.push_back({"free lines 5 centred: 2 above, the form feed leaves 3 below",
+               with(S, [](auto& s) { s.body_lines = 59; }), doc_lines(1, 58),
+               blanks(2) + printed_lines(10, 1, 58) + line(10, "") + blanks(1) +
+                   number_line(72, 1) + "\f"});
+  c.push_back({"top justification with a top number",
+               with(S,
+                    [](auto& s) {
+                      s.vertical_justification = 1;
+                      s.number_location = 1;
+                    }),
+               doc_lines(1, 59),
+               number_line(10, 1) + blanks(1) + printed_lines(10, 1, 59) + line(10, "") + "\f"});
+  c.push_back({"bottom justification with a bottom number, free lines 0",
+               with(S,
+                    [](auto& s) {
+                      s.vertical_justification = 2;
+                      s.number_location = 4;
+                      s.body_lines = 64;
+                    }),
+               doc_lines(1, 63),
+               printed_lines(10, 1, 63) + line(10, "") + blanks(1) + number_line(10, 1)});
+  c.push_back({"bottom justification, free lines 4",
+               with(S, [](auto& s) { s.vertical_justification = 2; }), doc_lines(1, 59),
+               blanks(4) + printed_lines(10, 1, 59) + line(10, "") + blanks(1) +
+                   number_line(72, 1) + "\f"});
+  c.push_back({"top right number moves to the left on even pages, still at the top",
+               with(D, [](auto& s) { s.number_location = 3; }), doc_lines(1, 119),
+               blanks(2) + number_line(4 + 62, 1) + blanks(1) + printed_lines(4, 1, 60) + "\f" +
+                   kSetup11 + blanks(2) + number_line(16, 2) + blanks(1) +
+                   printed_lines(16, 61, 119) + line(16, "") + "\f"});
+  c.push_back({"centre number stays centred on even pages (31 offset blanks)",
+               with(D, [](auto& s) { s.number_location = 5; }), doc_lines(1, 119),
+               blanks(2) + printed_lines(4, 1, 60) + blanks(1) + number_line(4 + 31, 1) + "\f" +
+                   kSetup11 + blanks(2) + printed_lines(16, 61, 119) + line(16, "") + blanks(1) +
+                   number_line(16 + 31, 2) + "\f"});
+  c.push_back({"2 characters per line: centre offset 0",
+               with(S,
+                    [](auto& s) {
+                      s.chars_per_line = 2;
+                      s.number_location = 2;
+                    }),
+               "", blanks(2) + number_line(10, 1) + blanks(1) + line(10, "") + blanks(59) + "\f"});
+  c.push_back({"2 characters per line: right offset below 0",
+               with(S, [](auto& s) { s.chars_per_line = 2; }), "",
+               blanks(2) + line(10, "") + blanks(59) + blanks(1) + number_line(10, 1) + "\f"});
+  c.push_back({"numbering on, no place: nothing printed, two lines still counted",
+               with(S,
+                    [](auto& s) {
+                      s.body_lines = 64;
+                      s.number_location = 0;
+                    }),
+               doc_lines(1, 63), printed_lines(10, 1, 63) + line(10, "")});
+  c.push_back({"numbering off, top centre: the number prints but is not counted",
+               with(S,
+                    [](auto& s) {
+                      s.page_numbering = 0;
+                      s.number_location = 2;
+                    }),
+               doc_lines(1, 59),
+               blanks(3) + number_line(10 + 31, 1) + blanks(1) + printed_lines(10, 1, 59) +
+                   line(10, "") + "\f"});
+  c.push_back({"numbering off, bottom place: no number",
+               with(S,
+                    [](auto& s) {
+                      s.page_numbering = 0;
+                      s.body_lines = 66;
+                    }),
+               doc_lines(1, 65), printed_lines(10, 1, 65) + line(10, "")});
+  c.push_back({"even-page indentation below 0 sends no blanks",
+               with(D,
+                    [](auto& s) {
+                      s.chars_per_line = 80;
+                      s.gutter_margin = 10;
+                    }),
+               doc_lines(1, 119),
+               blanks(2) + printed_lines(10, 1, 60) + blanks(1) + number_line(10 + 77, 1) + "\f" +
+                   kSetup11 + blanks(2) + printed_lines(0, 61, 119) + line(0, "") + blanks(1) +
+                   number_line(0, 2) + "\f"});
+  return c;
+}
+
+TEST(PrintRunTest, DocumentsAndSettingsTable) {
+  TempDir dir;
+  for (const Case& c : run_cases()) {
+    SCOPED_TRACE(c.name);
+    TestProgram t;
+    t.p.settings = c.settings;
+    t.p.doc_path = dir.write("doc.txt", c.document);
+    if (c.settings.double_sided)
+      t.keys.key(' ').hold(kNoPause);  // the turn-over key
+    print_document(t.p);
+    EXPECT_EQ(t.printed(), c.expected);
+    const MemoryPort& port = t.ports.ports[0];
+    ASSERT_EQ(port.job_ends.size(), c.settings.double_sided ? 2u : 1u);
+    EXPECT_EQ(port.job_ends.back(), port.bytes.size());
+    if (c.settings.double_sided) {
+      EXPECT_EQ(t.printed().substr(port.job_ends[0], 16), kSetup11);
+    }
+    EXPECT_EQ(t.keys.remaining(), 0u);
+    EXPECT_EQ(t.con.bells(), c.settings.double_sided ? 1 : 0);
+    for (int row = 16; row <= 23; ++row)
+      EXPECT_EQ(t.con.row_text(row), sp(80)) << "row " << row;
+    EXPECT_EQ(t.p.settings, c.settings);
+  }
+}
+
+// Screen rows and bytes sent, each time the program waits for a key.
+struct Snapshot {
+  std::vector<std::string> rows;    // rows 1-25, index 0 = row 1
+  std::vector<std::string> colors;  // the same rows' colours
+  std::string bytes;
+  size_t job_ends = 0;
+  int bells = 0;
+};
+
+void watch(TestProgram& t, std::vector<Snapshot>& snaps) {
+  t.con.set_before_wait([&t, &snaps] {
+    Snapshot s;
+    for (int row = 1; row <= 25; ++row) {
+      s.rows.push_back(t.con.row_text(row));
+      s.colors.push_back(t.con.row_colors(row));
+    }
+    s.bytes = t.printed();
+    s.job_ends = t.ports.ports[0].job_ends.size();
+    s.bells = t.con.bells();
+    snaps.push_back(s);
+  });
+}
+
+TEST(PrintRunTest, PauseAndResumeLoseNothingAndF1RingsTheBell) {
+  TempDir dir;
+  TestProgram t;
+  t.p.settings = worked_example();
+  t.p.doc_path = dir.write("doc.txt", doc_lines(1, 130));
+  t.keys.hold(5).key('x').special(59).key(' ');  // a key after 5 lines, F1, space
+  std::vector<Snapshot> snaps;
+  watch(t, snaps);
+  print_document(t.p);
+
+  ASSERT_EQ(snaps.size(), 4u);  // the pause key, F1 (two bytes), the space
+  // Before the pause: the run's messages, then the key is taken.
+  EXPECT_EQ(snaps[0].rows[17].substr(28, 23), "  Printing Document..  ");
+  EXPECT_EQ(snaps[0].colors[17].substr(56, 46), repeat("f1", 23));  // blinking blue on white
+  EXPECT_EQ(snaps[0].rows[18].substr(28, 23), " Processing Page   1.  ");
+  EXPECT_EQ(snaps[0].colors[18].substr(56, 46), repeat("71", 23));
+  EXPECT_EQ(snaps[0].rows[22], sp(23) + " To Pause Printing Hit Any Key. " + sp(25));
+  EXPECT_EQ(snaps[0].bytes, blanks(2) + printed_lines(10, 1, 5));
+  // In the pause: row 23 cleared and the pause line.
+  EXPECT_EQ(snaps[1].rows[22],
+            sp(9) + "Printing Paused -- Hit SPACEBAR to Continue OR  Q  to Abort." + sp(11));
+  EXPECT_EQ(snaps[1].colors[22].substr(18, 120), repeat("0c", 60));
+  EXPECT_EQ(snaps[1].bytes, snaps[0].bytes);
+  EXPECT_EQ(snaps[3].bells, 1);  // F1
+
+  EXPECT_EQ(t.printed(),
+            single_page(1, printed_lines(10, 1, 60)) + single_page(2, printed_lines(10, 61, 120)) +
+                single_page(3, printed_lines(10, 121, 130) + line(10, "") + blanks(49)));
+  EXPECT_EQ(t.con.bells(), 1);
+  EXPECT_EQ(t.ports.ports[0].job_ends.size(), 1u);
+}
+
+TEST(PrintRunTest, AbortSendsOneFormFeedAndNothingMore) {
+  TempDir dir;
+  for (bool special_key : {false, true}) {
+    SCOPED_TRACE(special_key ? "F1 pauses" : "x pauses");
+    TestProgram t;
+    t.p.settings = worked_example_double();
+    t.p.settings.leader_page = 1;
+    t.p.doc_path = dir.write("doc.txt", doc_lines(1, 270));
+    t.keys.hold(65);  // page 1 (60 cycles), then 5 lines of page 3
+    if (special_key)
+      t.keys.special(59);
+    else
+      t.keys.key('x');
+    t.keys.key('Q');
+    print_document(t.p);
+    EXPECT_EQ(t.printed(), leader_page() + odd_page(1, printed_lines(4, 1, 60)) + blanks(2) +
+                               printed_lines(4, 121, 124) + "\f");
+    EXPECT_EQ(t.ports.ports[0].job_ends, std::vector<size_t>{t.printed().size()});
+    EXPECT_EQ(t.ports.ports[0].initialises, 0);  // no further set-up
+    EXPECT_EQ(t.con.bells(), 0);
+    EXPECT_EQ(t.keys.remaining(), 0u);
+    for (int row = 16; row <= 23; ++row)
+      EXPECT_EQ(t.con.row_text(row), sp(80)) << "row " << row;
+  }
+}
+
+TEST(PrintRunTest, TurnOverEndsTheJobAsksAndSetsThePrinterUpAgain) {
+  TempDir dir;
+  TestProgram t;
+  t.p.settings = worked_example_double();
+  t.p.doc_path = dir.write("doc.txt", doc_lines(1, 270));
+  t.keys.key('k').hold(kNoPause);
+  std::vector<Snapshot> snaps;
+  watch(t, snaps);
+  print_document(t.p);
+
+  ASSERT_EQ(snaps.size(), 1u);
+  const Snapshot& s = snaps[0];
+  EXPECT_EQ(s.rows[20], sp(17) + " Now Turn the Paper OVER for the EVEN sides. " + sp(18));
+  EXPECT_EQ(s.rows[21], sp(25) + " Strike any key when ready. " + sp(27));
+  EXPECT_EQ(s.colors[20].substr(34, 90), repeat("0c", 45));
+  EXPECT_EQ(s.rows[22], sp(80));  // the pause line is gone
+  EXPECT_EQ(s.rows[18].substr(28, 23), " Processing Page   5.  ");
+  EXPECT_EQ(s.bells, 1);
+  EXPECT_EQ(s.job_ends, 1u);  // the odd pages are out before the question
+  EXPECT_EQ(s.bytes, odd_page(1, printed_lines(4, 1, 60)) +
+                         odd_page(3, printed_lines(4, 121, 180)) +
+                         odd_page(5, printed_lines(4, 241, 270) + line(4, "") + blanks(29)));
+  EXPECT_EQ(t.printed(), s.bytes + kSetup11 + even_page(2, printed_lines(16, 61, 120)) +
+                             even_page(4, printed_lines(16, 181, 240)));
+  EXPECT_EQ(t.ports.ports[0].initialises, 1);
+  EXPECT_EQ(t.ports.ports[0].job_ends, (std::vector<size_t>{s.bytes.size(), t.printed().size()}));
+}
+
+void expect_stopped_with_message(TestProgram& t, int bells) {
+  EXPECT_EQ(t.con.row_text(25), sp(17) + " Cannot read the document, printing stopped. " + sp(18));
+  EXPECT_EQ(t.con.row_colors(25).substr(34, 90), repeat("4f", 45));
+  EXPECT_EQ(t.con.bells(), bells);
+  for (int row = 16; row <= 23; ++row)
+    EXPECT_EQ(t.con.row_text(row), sp(80)) << "row " << row;
+}
+
+TEST(PrintRunTest, DocumentThatCannotBeOpenedOrReadStopsBeforeThePass) {
+  TempDir dir;
+  const std::string paths[] = {dir.path() + "/missing.txt", dir.path()};  // a directory reads badly
+  for (const std::string& path : paths) {
+    SCOPED_TRACE(path);
+    TestProgram t;
+    t.p.settings = worked_example();
+    t.p.doc_path = path;
+    print_document(t.p);
+    EXPECT_EQ(t.printed(), "");
+    EXPECT_EQ(t.ports.ports[0].job_ends, std::vector<size_t>{0});
+    EXPECT_EQ(t.p.settings, worked_example());
+    expect_stopped_with_message(t, 1);
+  }
+}
+
+TEST(PrintRunTest, DocumentGoneAtTheSecondPassStopsTheRun) {
+  TempDir dir;
+  TestProgram t;
+  t.p.settings = worked_example_double();
+  t.p.doc_path = dir.write("doc.txt", doc_lines(1, 70));
+  t.keys.key(' ').hold(kNoPause);
+  t.con.set_before_wait([&] { std::filesystem::remove(t.p.doc_path); });
+  print_document(t.p);
+  std::string first = odd_page(1, printed_lines(4, 1, 60));
+  EXPECT_EQ(t.printed(), first + kSetup11);
+  EXPECT_EQ(t.ports.ports[0].job_ends, (std::vector<size_t>{first.size(), first.size() + 16}));
+  expect_stopped_with_message(t, 2);  // the turn-over bell and the message's
+}
+
+// The descriptor this process holds open on a file.
+int descriptor_of(const std::string& path) {
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+    std::error_code ec;
+    auto target = std::filesystem::read_symlink(entry.path(), ec);
+    if (!ec && target == std::filesystem::path(path))
+      return std::stoi(entry.path().filename().string());
+  }
+  return -1;
+}
+
+TEST(PrintRunTest, ReadFailureMidPageStopsWithAFormFeedAndNoFilledPage) {
+  // Lines of 64 characters and CR LF: the first read takes 256 KiB, which
+  // ends 58 characters into line 3972 (line 12 of page 67). During a pause
+  // the document's descriptor is pointed at a directory, so the next read
+  // fails there.
+  auto text = [](int i) {
+    std::string s = "line " + std::to_string(i) + " ";
+    return s + std::string(64 - s.size(), 'x');
+  };
+  std::string document;
+  for (int i = 1; i <= 5000; ++i)
+    document += text(i) + "\r\n";
+  TempDir dir;
+  TestProgram t;
+  t.p.settings = worked_example();
+  t.p.doc_path = dir.write("doc.txt", document);
+  t.keys.hold(3).key('x').key(' ');
+  int paused = 0;
+  t.con.set_before_wait([&] {
+    if (paused++ == 0) {
+      int fd = descriptor_of(std::filesystem::canonical(t.p.doc_path).string());
+      ASSERT_GE(fd, 0);
+      int dir_fd = ::open(dir.path().c_str(), O_RDONLY | O_DIRECTORY);
+      ASSERT_GE(dir_fd, 0);
+      ASSERT_EQ(::dup2(dir_fd, fd), fd);
+      ::close(dir_fd);
+    }
+  });
+  print_document(t.p);
+
+  std::string expected;
+  for (int page = 1; page <= 66; ++page) {
+    std::string body;
+    for (int i = (page - 1) * 60 + 1; i <= page * 60; ++i)
+      body += line(10, text(i));
+    expected += single_page(page, body);
+  }
+  expected += blanks(2);
+  for (int i = 3961; i <= 3971; ++i)
+    expected += line(10, text(i));
+  expected += sp(10) + text(3972).substr(0, 58) + "\f";
+  EXPECT_EQ(t.printed(), expected);
+  EXPECT_EQ(t.ports.ports[0].job_ends, std::vector<size_t>{expected.size()});
+  expect_stopped_with_message(t, 1);
+}
+
+}  // namespace
+}  // namespace rv
