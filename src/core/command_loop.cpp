@@ -2,6 +2,7 @@
 
 #include "dialogs/font_style.h"
 #include "files/file_dialog.h"
+#include "print/print_command.h"
 #include "screen/main_menu.h"
 
 namespace rv {
@@ -72,6 +73,9 @@ bool run_command(Program& p, int code) {
     case 'F':
       ask_font_style(p);
       return false;
+    case 'P':
+      confirm_print(p);
+      return false;
     case 'Z':
       draw_main_menu(p);
       return false;
@@ -93,7 +97,6 @@ bool run_command(Program& p, int code) {
     case 'V':  // vertical justification
     case 'M':  // single or double sided
     case 'U':  // save the configuration
-    case 'P':  // print
     case 'S':  // save a settings file
       return false;
 

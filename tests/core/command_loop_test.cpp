@@ -237,5 +237,28 @@ TEST(CommandLoopTest, AfterDReadsASettingsFileQQuitsAtOnce) {
   EXPECT_EQ(m.t.con.bells(), 0);
 }
 
+TEST(CommandLoopTest, PrintsWithPAndKeepsItsStatusMessageUntilTheNextAcceptedKey) {
+  testing::TempDir tmp;
+  const std::string doc = tmp.write("LETTER.DOC", "Dear reader,\r\n");
+
+  // Without a document: the message stays through a refused key.
+  MenuFixture m;
+  m.t.keys.type("p").type("1").type("a");
+  EXPECT_FALSE(m.run());
+  ASSERT_EQ(m.screens.size(), 4u);
+  EXPECT_NE(m.row_at(1, 25).find("You Must select a FILE to print FIRST!"), std::string::npos);
+  EXPECT_NE(m.row_at(2, 25).find("You Must select a FILE to print FIRST!"), std::string::npos);
+  EXPECT_EQ(m.row_at(3, 25), kBlankStatus);
+  EXPECT_TRUE(m.t.printed().empty());
+
+  // With one: P, y prints it.
+  MenuFixture n;
+  n.t.p.doc_path = doc;
+  n.t.keys.type("py");
+  EXPECT_FALSE(n.run());
+  EXPECT_NE(n.t.printed().find("Dear reader,\r\n"), std::string::npos);
+  EXPECT_EQ(n.t.ports.ports[0].job_ends.size(), 1u);
+}
+
 }  // namespace
 }  // namespace rv
