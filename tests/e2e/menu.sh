@@ -14,6 +14,7 @@ printf 'Dear reader,\r\n\r\nA short letter.\r\n' >"$dir/LETTER.DOC"
   printf 'The end.\r\n'
 } >"$dir/REPORT.DOC"
 
+export RECTOVER_LPT1="$dir/out.prn"
 e2e_start menu LETTER
 e2e_wait_text menu "Your Selection"
 
@@ -70,6 +71,20 @@ case "$(e2e_row menu 2)" in
 esac
 e2e_wait_row menu 8 "│  C Characters Per Line......   60      V  Vertical Justification... CENTER   │"
 e2e_wait_row menu 9 "│  H Horiz. (Left) Margin.....   12      M  Multi-Pass Printing...... SINGLE   │"
+
+# P, y: the report goes to the spool file of LPT1, each line indented by the
+# margin of 12.
+e2e_keys menu p
+e2e_wait_text menu "Ready To PRINT\.  Are You SURE\? \(Y/N\)"
+e2e_keys menu y
+end=$((SECONDS + E2E_TIMEOUT))
+until grep -qF "            The longest line of this report is exactly sixty characters." \
+  "$dir/out.prn" 2>/dev/null; do
+  [ $SECONDS -lt $end ] || e2e_fail "the report never reached out.prn" menu
+  sleep 0.1
+done
+grep -qF "            Line 1 of the report." "$dir/out.prn" || e2e_fail "line 1 not printed" menu
+e2e_wait_text menu "Your Selection"
 
 # Q with no settings file: the question; Y ends the program.
 e2e_keys menu q
