@@ -61,6 +61,15 @@ class PrinterPorts {
   virtual void flush_all() = 0;
 };
 
+// The port behind an index outside 0-3: an I/O error that takes nothing.
+class DeadPort : public PrinterPort {
+ public:
+  uint8_t initialise() override { return kStatusIoError; }
+  uint8_t status() override { return kStatusIoError; }
+  uint8_t send(uint8_t) override { return kStatusIoError; }
+  void end_job() override {}
+};
+
 // A port in memory for tests: records every byte taken, answers status reads
 // and sends from scripts (then kStatusReady), counts initialises and job ends.
 class MemoryPort : public PrinterPort {
@@ -110,13 +119,7 @@ class MemoryPorts : public PrinterPorts {
   MemoryPort ports[4];
 
  private:
-  class DeadPort : public PrinterPort {
-   public:
-    uint8_t initialise() override { return kStatusIoError; }
-    uint8_t status() override { return kStatusIoError; }
-    uint8_t send(uint8_t) override { return kStatusIoError; }
-    void end_job() override {}
-  } dead_;
+  DeadPort dead_;
 };
 
 }  // namespace rv

@@ -53,15 +53,6 @@ class SystemPrinterPorts : public PrinterPorts {
   void flush_all() override;
 
  private:
-  // Any other index: an I/O error that takes nothing.
-  class DeadPort : public PrinterPort {
-   public:
-    uint8_t initialise() override { return kStatusIoError; }
-    uint8_t status() override { return kStatusIoError; }
-    uint8_t send(uint8_t) override { return kStatusIoError; }
-    void end_job() override {}
-  };
-
   const Environment& env_;
   PortTimings timings_;
   SystemDeviceCalls calls_;
