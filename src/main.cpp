@@ -18,7 +18,7 @@ namespace {
 
 // Runs the program on the user's terminal, or on the in-memory screen alone
 // with keys from standard input when standard output is not a terminal.
-// An ending signal is noted in `signal` for main to die of.
+// An ending signal is noted in `signal`; main turns it into the exit status.
 int run(const std::vector<std::string>& args, int& signal) {
   std::unique_ptr<rv::Display> display;
   std::unique_ptr<rv::FdKeyboard> keys;
