@@ -37,6 +37,13 @@ struct MenuFixture {
       bells.push_back(t.con.bells());
     });
   }
+  // A start-up message waiting in the message area and a status message.
+  void leave_messages() {
+    t.p.message_pending = true;
+    t.con.write_at(17, 10, "LETTER.DOC was not found");
+    t.con.set_colors(4, 15);
+    t.con.write_at(25, 10, " a status message ");
+  }
   // Runs the loop; true when it returned (the user quit), false when the key
   // script ran out while it still waited for a key.
   bool run() {
@@ -122,10 +129,7 @@ TEST(CommandLoopTest, QuitQuestionWithoutASettingsFile) {
 TEST(CommandLoopTest, RefusedKeysRingAndWaitWithoutRedrawingOrClearing) {
   for (auto keys : {std::vector<int>{'1'}, {'?'}, {0, kCursorUp}, {0, 59 /* F1 */}}) {
     MenuFixture m;
-    m.t.p.message_pending = true;
-    m.t.con.write_at(17, 10, "LETTER.DOC was not found");
-    m.t.con.set_colors(4, 15);
-    m.t.con.write_at(25, 10, " a status message ");
+    m.leave_messages();
     // While the key is read, a setting changes: a redraw would show it.
     m.at_wait = {[&] { m.t.p.settings.chars_per_line = 99; }};
     for (int k : keys)
@@ -146,10 +150,7 @@ TEST(CommandLoopTest, AnAcceptedLetterClearsThePendingMessageAndTheStatusLine) {
   for (const char* key : {"a", "E", "j", "K", "t", "y"}) {
     SCOPED_TRACE(key);
     MenuFixture m;
-    m.t.p.message_pending = true;
-    m.t.con.write_at(17, 10, "LETTER.DOC was not found");
-    m.t.con.set_colors(4, 15);
-    m.t.con.write_at(25, 10, " a status message ");
+    m.leave_messages();
     m.at_wait = {[&] { m.t.p.settings.chars_per_line = 99; }};
     m.t.keys.type(key);
     EXPECT_FALSE(m.run());
@@ -172,10 +173,7 @@ TEST(CommandLoopTest, AltVAndAltSClearThePendingMessageButLeaveTheirStatusLine) 
   for (const Case& c : {Case{"Alt-V", kScanAltV, false}, Case{"Alt-S", kScanAltS, true}}) {
     SCOPED_TRACE(c.name);
     MenuFixture m;
-    m.t.p.message_pending = true;
-    m.t.con.write_at(17, 10, "LETTER.DOC was not found");
-    m.t.con.set_colors(4, 15);
-    m.t.con.write_at(25, 10, " a status message ");
+    m.leave_messages();
     m.at_wait = {[&] { m.t.p.settings.chars_per_line = 99; }};
     m.t.keys.special(c.scan);
     EXPECT_FALSE(m.run());

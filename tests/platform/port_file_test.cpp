@@ -11,14 +11,11 @@
 namespace rv {
 namespace {
 
+using rv::testing::bytes;
 using rv::testing::pattern_text;
 using rv::testing::read_all;
 using rv::testing::same_bytes;
 using rv::testing::TempDir;
-
-const uint8_t* bytes(const std::string& s) {
-  return reinterpret_cast<const uint8_t*>(s.data());
-}
 
 TEST(FilePortTest, AppendsEveryByteInOrderAndEndsEachJob) {
   TempDir dir;

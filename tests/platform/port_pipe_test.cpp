@@ -10,14 +10,11 @@ namespace rv {
 namespace {
 
 using namespace std::chrono_literals;
+using rv::testing::bytes;
 using rv::testing::pattern_text;
 using rv::testing::read_all;
 using rv::testing::same_bytes;
 using rv::testing::TempDir;
-
-const uint8_t* bytes(const std::string& s) {
-  return reinterpret_cast<const uint8_t*>(s.data());
-}
 
 PortTimings quick() {
   PortTimings t;

@@ -16,12 +16,9 @@ namespace rv {
 namespace {
 
 using namespace std::chrono_literals;
+using rv::testing::bytes;
 using rv::testing::pattern_text;
 using rv::testing::same_bytes;
-
-const uint8_t* bytes(const std::string& s) {
-  return reinterpret_cast<const uint8_t*>(s.data());
-}
 
 PortTimings quick() {
   PortTimings t;

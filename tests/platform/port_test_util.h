@@ -1,6 +1,8 @@
 // Helpers for the port tests: file contents, test bytes and their comparison.
 #pragma once
 
+#include <cstdint>
+
 #include <gtest/gtest.h>
 #include <fstream>
 #include <iterator>
@@ -9,6 +11,11 @@
 namespace rv::testing {
 
 // The whole content of a file; empty when it cannot be read.
+// The bytes of a text, for the ports' byte interfaces.
+inline const uint8_t* bytes(const std::string& s) {
+  return reinterpret_cast<const uint8_t*>(s.data());
+}
+
 inline std::string read_all(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
