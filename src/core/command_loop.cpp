@@ -1,6 +1,11 @@
 #include "core/command_loop.h"
 
 #include "dialogs/font_style.h"
+#include "dialogs/line_layout.h"
+#include "dialogs/page_numbers.h"
+#include "dialogs/paper.h"
+#include "dialogs/patterns.h"
+#include "dialogs/port_sides.h"
 #include "files/file_dialog.h"
 #include "print/print_command.h"
 #include "screen/main_menu.h"
@@ -36,17 +41,10 @@ bool confirm_quit(Program& p) {
   con.show_message(18, 22, colors::kEmphasis, "RectoVER settings are NOT saved yet!", Bell::before);
   con.write_at(19, 22, "Are you SURE you want to quit? (Y/N)");
   con.write_at(21, 16, "Hit Enter or Esc to Abort and Return to RectoVER.");
-  for (;;) {
-    con.move_to(23, kInputColumn);
-    int key = con.read_key();
-    if (key == 'Y' || key == 'y')
-      return true;
-    if (key == 13 || key == 27 || key == 'N' || key == 'n') {
-      con.clear_message_area();
-      return false;
-    }
-    con.beep();
-  }
+  if (read_choice(con, 23, "YN").index == 0)
+    return true;
+  con.clear_message_area();  // N, Enter or Esc
+  return false;
 }
 
 // Runs the command of one code; true when the user has chosen to quit.
@@ -58,8 +56,44 @@ bool run_command(Program& p, int code) {
     case 'D':
       ask_file_name(p, FileKind::settings);
       return false;
+    case 'L':
+      ask_form_length(p);
+      return false;
+    case 'W':
+      ask_form_width(p);
+      return false;
+    case 'I':
+      ask_lines_per_inch(p);
+      return false;
+    case 'B':
+      ask_body_lines(p);
+      return false;
+    case 'C':
+      ask_chars_per_line(p);
+      return false;
+    case 'H':
+      ask_left_margin(p);
+      return false;
+    case 'G':
+      ask_gutter_margin(p);
+      return false;
+    case 'O':
+      ask_printer_port(p);
+      return false;
     case 'F':
       ask_font_style(p);
+      return false;
+    case 'N':
+      ask_page_numbering(p);
+      return false;
+    case 'X':
+      ask_number_location(p);
+      return false;
+    case 'V':
+      ask_vertical_justification(p);
+      return false;
+    case 'M':
+      ask_sides(p);
       return false;
     case 'P':
       confirm_print(p);
@@ -72,18 +106,6 @@ bool run_command(Program& p, int code) {
 
     // Commands whose dialogs are still to come: for now they act as a letter
     // without a command (the loop has echoed it and will redraw the panel).
-    case 'L':  // form length
-    case 'W':  // form width
-    case 'I':  // lines per inch
-    case 'B':  // body lines
-    case 'C':  // characters per line
-    case 'H':  // left margin
-    case 'G':  // gutter margin
-    case 'O':  // printer port
-    case 'N':  // page numbering
-    case 'X':  // page-number location
-    case 'V':  // vertical justification
-    case 'M':  // single or double sided
     case 'U':  // save the configuration
     case 'S':  // save a settings file
       return false;

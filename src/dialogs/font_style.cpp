@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "dialogs/geometry.h"
+#include "dialogs/patterns.h"
 
 namespace rv {
 namespace {
@@ -33,19 +34,12 @@ bool pick_font_style(Program& p) {
   con.write_at(19, 19, p.scratch_line);
   con.write_at(20, 18, "(10 CPI) (12 CPI)  (15 CPI)     (17 CPI)      (20 CPI)");
 
-  for (;;) {
-    con.set_colors(colors::kNormal);
-    con.move_to(kInputRow, kInputColumn);
-    int key = con.read_key();
-    if (key == 13 || key == 27)
-      return false;
-    if (key >= '0' && key <= '9') {
-      con.echo_key(key);
-      p.settings.font_style = static_cast<int16_t>(key - '0');
-      return true;
-    }
-    con.beep();
-  }
+  Choice style = read_choice(con, kInputRow, "0123456789");
+  if (!style)
+    return false;
+  echo_choice(con, kInputRow, style.key);
+  p.settings.font_style = static_cast<int16_t>(style.index);
+  return true;
 }
 
 void ask_font_style(Program& p) {

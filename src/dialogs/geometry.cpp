@@ -20,6 +20,12 @@ int16_t truncate_margin(double margin) {
   return static_cast<int16_t>(std::trunc(std::clamp(margin, kLow, kHigh)));
 }
 
+// A body length computed from the form, kept at least 1 (a page without body
+// lines would never consume the document) and within the field.
+int16_t body_count(long lines) {
+  return static_cast<int16_t>(std::clamp<long>(lines, 1, std::numeric_limits<int16_t>::max()));
+}
+
 }  // namespace
 
 int chars_per_inch(const PrintSettings& s) {
@@ -63,6 +69,47 @@ void check_page_width(Program& p) {
   }
   if (asked)
     p.con.clear_message_area();
+}
+
+void adjust_body_lines(Program& p, BodyChange change, int old_body_lines, int old_lines_per_inch,
+                       double old_form_length) {
+  PrintSettings& s = p.settings;
+  PrintSettings old = s;
+  old.lines_per_inch = static_cast<int16_t>(old_lines_per_inch);
+  old.form_length = old_form_length;
+  const long old_spare = page_lines(old) - old_body_lines;
+  const long new_page_lines = page_lines(s);
+  if (change == BodyChange::length) {
+    if (old_spare == 0 || new_page_lines - old_spare < 1)
+      s.body_lines = body_count(new_page_lines);
+    else
+      s.body_lines = body_count(new_page_lines - old_spare);
+  } else {
+    // The spare lines keep their height in inches, rounded up from a fraction
+    // above 0.499.
+    const double inches = static_cast<double>(old_spare) / old_lines_per_inch;
+    const double lines = s.lines_per_inch * inches;
+    long spare = static_cast<long>(std::trunc(lines));
+    if (lines - spare > 0.499)
+      ++spare;
+    if (spare < 2 && s.page_numbering == 1)
+      spare = 2;
+    s.body_lines = body_count(new_page_lines - spare);
+  }
+  p.con.status_message(17, " Lines per page has been adjusted automaticly. ", Bell::after);
+}
+
+void adjust_for_page_numbers(Program& p, bool numbering_on) {
+  PrintSettings& s = p.settings;
+  const int spare = page_lines(s) - s.body_lines;
+  if (spare < 2 && numbering_on) {
+    s.body_lines = body_count(page_lines(s) - 2);
+    p.con.status_message(13, " Lines per page has been reduced by 2 for page number. ", Bell::none);
+  } else if (spare == 2 && !numbering_on) {
+    s.body_lines = body_count(s.body_lines + 2);
+    p.con.status_message(10, " Lines per page has been increased by 2 for no page numbers. ",
+                         Bell::none);
+  }
 }
 
 }  // namespace rv

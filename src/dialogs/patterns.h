@@ -1,0 +1,75 @@
+// The two patterns every setting dialog is built from: the choice dialog,
+// where one key picks a value, and the number entry, where a typed line is
+// read as a number and asked for again until it is in range. A dialog draws
+// its texts from a layout table (DialogLine), runs one of the patterns, and
+// ends by blanking the message area.
+#pragma once
+
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "screen/console.h"
+
+namespace rv {
+
+// One text of a dialog's layout: where it stands and in which colours.
+struct DialogLine {
+  int row;
+  int col;
+  Colors colors;
+  std::string_view text;
+};
+
+// Writes a dialog's texts in order.
+void draw_dialog(Console& con, std::initializer_list<DialogLine> lines);
+
+// A printf format with one integer filled in (the ranges of the dialogs).
+std::string format_number(const char* format, int value);
+
+// Whether Enter and Esc leave a choice dialog, or must wait for an answer.
+enum class Leaving { allowed, refused };
+
+// The answer to a choice dialog: the key as typed and its place among the
+// accepted keys, or no key for Enter or Esc.
+struct Choice {
+  int key = 0;
+  int index = -1;
+  // True for an accepted key, false when the user left.
+  explicit operator bool() const { return index >= 0; }
+};
+
+// The choice dialog: waits with the cursor at (row, kInputColumn) in normal
+// colours for one of the `accepted` keys (letters count in either case);
+// Enter or Esc leave unless leaving is refused; any other key, special keys
+// included, rings the bell and the wait goes on.
+Choice read_choice(Console& con, int row, std::string_view accepted,
+                   Leaving leaving = Leaving::allowed);
+
+// Echoes an accepted key at the input position (row, kInputColumn).
+void echo_choice(Console& con, int row, int key);
+
+// How a number entry reads its line: a real number; a real number truncated
+// toward zero; or an integer.
+enum class Reading { real, whole, integer };
+
+// The number entry: in the field of 10 columns from (row, 38), reads a line
+// of at most 19 characters as `reading` says, until the value lies in
+// low..high (both ends included); each value out of range blanks the field
+// and asks again. Gives the value, or nothing for an empty line.
+std::optional<double> read_number(Console& con, int row, Reading reading, double low,
+                                  double high);
+
+// The real number at the start of a line (after blanks and tabs: sign,
+// digits, decimal point, exponent); 0 when the line does not start with one.
+// Too large a number gives an infinity, too small a one 0.
+double read_real(std::string_view line);
+
+// The decimal integer at the start of a line (after blanks and tabs: an
+// optional sign, then digits up to the first other character); 0 when the
+// line does not start with one. Exact up to 15 digits; beyond, a number
+// larger than any range.
+double read_integer(std::string_view line);
+
+}  // namespace rv
