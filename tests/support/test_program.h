@@ -3,13 +3,37 @@
 // read the screen and the ports.
 #pragma once
 
+#include <functional>
+#include <ostream>
+
 #include "core/program.h"
+#include "files/settings_file.h"
+
+namespace rv {
+// GoogleTest shows a settings record as its settings-file line.
+inline void PrintTo(const PrintSettings& s, std::ostream* out) {
+  *out << format_settings_line(s);
+}
+}  // namespace rv
 
 namespace rv::testing {
 
+// A headless display that also runs a test's hook at every bell, so a test
+// sees what the screen showed when the bell rang.
+class WatchedDisplay : public HeadlessDisplay {
+ public:
+  using HeadlessDisplay::HeadlessDisplay;
+  std::function<void()> at_bell;
+  void bell() override {
+    HeadlessDisplay::bell();
+    if (at_bell)
+      at_bell();
+  }
+};
+
 struct TestProgram {
   ScriptedKeyboard keys;
-  HeadlessDisplay display{{2, 3, 7}};
+  WatchedDisplay display{{2, 3, 7}};
   Console con{keys, display};
   MemoryPorts ports;
   MapEnvironment env;
