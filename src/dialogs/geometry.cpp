@@ -71,7 +71,10 @@ void check_page_width(Program& p) {
     p.con.clear_message_area();
 }
 
-void adjust_body_lines(Program& p, BodyChange change, int old_body_lines, int old_lines_per_inch,
+void adjust_body_lines(Program& p,
+                       BodyChange change,
+                       int old_body_lines,
+                       int old_lines_per_inch,
                        double old_form_length) {
   PrintSettings& s = p.settings;
   PrintSettings old = s;

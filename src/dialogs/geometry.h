@@ -33,7 +33,10 @@ enum class BodyChange { length, spacing };
 // lines while page numbering is on), with its status message. The old values
 // are those from before the change; the settings hold the new one. Leaves
 // body_lines at least 1.
-void adjust_body_lines(Program& p, BodyChange change, int old_body_lines, int old_lines_per_inch,
+void adjust_body_lines(Program& p,
+                       BodyChange change,
+                       int old_body_lines,
+                       int old_lines_per_inch,
                        double old_form_length);
 
 // Takes two lines from the body for the page-number lines when numbering goes

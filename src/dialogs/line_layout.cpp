@@ -51,18 +51,17 @@ void ask_gutter_margin(Program& p) {
   }
   const int most = page_columns(s) - s.chars_per_line;
   const std::string range = format_number("You can change the gutter from 0 to %2d.", most);
-  draw_dialog(
-      con, {
-               {16, 5, colors::kHeading,
-                "RectoVER uses the gutter margin to offset the print on the page for"},
-               {17, 5, colors::kHeading,
-                "such things as hole punching.  For Odd Pages the gutter is on the left,"},
-               {18, 5, colors::kHeading,
-                "and on EVEN pages, the gutter is on the right.  Changing the gutter"},
-               {19, 5, colors::kHeading,
-                "WILL change the LEFT MARGIN - you may need to reduce character size."},
-               {20, 20, colors::kChoices, range},
-           });
+  draw_dialog(con, {
+                       {16, 5, colors::kHeading,
+                        "RectoVER uses the gutter margin to offset the print on the page for"},
+                       {17, 5, colors::kHeading,
+                        "such things as hole punching.  For Odd Pages the gutter is on the left,"},
+                       {18, 5, colors::kHeading,
+                        "and on EVEN pages, the gutter is on the right.  Changing the gutter"},
+                       {19, 5, colors::kHeading,
+                        "WILL change the LEFT MARGIN - you may need to reduce character size."},
+                       {20, 20, colors::kChoices, range},
+                   });
   if (auto gutter = read_number(con, 22, Reading::integer, 0, most)) {
     p.settings.gutter_margin = static_cast<int16_t>(*gutter);
     check_page_width(p);

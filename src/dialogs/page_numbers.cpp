@@ -34,17 +34,17 @@ void ask_page_numbering(Program& p) {
 void ask_number_location(Program& p) {
   Console& con = p.con;
   PrintSettings& s = p.settings;
-  draw_dialog(con, {
-                       {17, 9, colors::kHeading,
-                        "Select the Location of where you want the page numbers printed."},
-                       {18, 10, colors::kHeading,
-                        "If printing DOUBLE sided, your selection will be for ODD pages"},
-                       {19, 17, colors::kHeading, "and it will be the Opposite for the EVEN pages."},
-                       {21, 12, colors::kChoices,
-                        "Top of Page -----   1 - Left    2 - Centered    3 - Right"},
-                       {22, 12, colors::kChoices,
-                        "Bottom of Page --   4 - Left    5 - Centered    6 - Right"},
-                   });
+  draw_dialog(
+      con,
+      {
+          {17, 9, colors::kHeading,
+           "Select the Location of where you want the page numbers printed."},
+          {18, 10, colors::kHeading,
+           "If printing DOUBLE sided, your selection will be for ODD pages"},
+          {19, 17, colors::kHeading, "and it will be the Opposite for the EVEN pages."},
+          {21, 12, colors::kChoices, "Top of Page -----   1 - Left    2 - Centered    3 - Right"},
+          {22, 12, colors::kChoices, "Bottom of Page --   4 - Left    5 - Centered    6 - Right"},
+      });
   // 0, not offered on the screen, switches numbering off.
   if (Choice place = read_choice(con, 23, "0123456")) {
     const bool on = place.index != 0;

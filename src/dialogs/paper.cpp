@@ -28,8 +28,7 @@ void ask_form_length(Program& p) {
   if (auto length = read_number(con, 19, Reading::real, 2.0, 15.0)) {
     const PrintSettings old = s;
     s.form_length = *length;
-    adjust_body_lines(p, BodyChange::length, old.body_lines, old.lines_per_inch,
-                      old.form_length);
+    adjust_body_lines(p, BodyChange::length, old.body_lines, old.lines_per_inch, old.form_length);
   }
   con.clear_message_area();
 }
@@ -51,18 +50,17 @@ void ask_body_lines(Program& p) {
 void ask_lines_per_inch(Program& p) {
   Console& con = p.con;
   PrintSettings& s = p.settings;
-  draw_dialog(con, {
-                       {17, 10, colors::kHeading,
-                        "Select the Lines per Inch that the file should be Printed at."},
-                       {19, 15, colors::kChoices,
-                        "6 - Six Lines Per Inch    8 - Eight Lines Per Inch"},
-                   });
+  draw_dialog(con,
+              {
+                  {17, 10, colors::kHeading,
+                   "Select the Lines per Inch that the file should be Printed at."},
+                  {19, 15, colors::kChoices, "6 - Six Lines Per Inch    8 - Eight Lines Per Inch"},
+              });
   const PrintSettings old = s;
   if (Choice spacing = read_choice(con, 21, "68")) {
     echo_choice(con, 21, spacing.key);
     s.lines_per_inch = static_cast<int16_t>(spacing.key - '0');
-    adjust_body_lines(p, BodyChange::spacing, old.body_lines, old.lines_per_inch,
-                      old.form_length);
+    adjust_body_lines(p, BodyChange::spacing, old.body_lines, old.lines_per_inch, old.form_length);
   }
   con.clear_message_area();
 }

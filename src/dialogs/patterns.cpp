@@ -74,8 +74,7 @@ void echo_choice(Console& con, int row, int key) {
   con.echo_key(key);
 }
 
-std::optional<double> read_number(Console& con, int row, Reading reading, double low,
-                                  double high) {
+std::optional<double> read_number(Console& con, int row, Reading reading, double low, double high) {
   std::string line;
   for (;;) {
     con.open_field(Area{row, kEntryColumn, row, kEntryColumn + kEntryWidth - 1});

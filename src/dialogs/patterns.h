@@ -44,7 +44,9 @@ struct Choice {
 // colours for one of the `accepted` keys (letters count in either case);
 // Enter or Esc leave unless leaving is refused; any other key, special keys
 // included, rings the bell and the wait goes on.
-Choice read_choice(Console& con, int row, std::string_view accepted,
+Choice read_choice(Console& con,
+                   int row,
+                   std::string_view accepted,
                    Leaving leaving = Leaving::allowed);
 
 // Echoes an accepted key at the input position (row, kInputColumn).
@@ -58,8 +60,7 @@ enum class Reading { real, whole, integer };
 // of at most 19 characters as `reading` says, until the value lies in
 // low..high (both ends included); each value out of range blanks the field
 // and asks again. Gives the value, or nothing for an empty line.
-std::optional<double> read_number(Console& con, int row, Reading reading, double low,
-                                  double high);
+std::optional<double> read_number(Console& con, int row, Reading reading, double low, double high);
 
 // The real number at the start of a line (after blanks and tabs: sign,
 // digits, decimal point, exponent); 0 when the line does not start with one.

@@ -21,14 +21,14 @@ void ask_printer_port(Program& p) {
   p.settings.printer_port = static_cast<int16_t>(port.index);
   con.clear_message_area();
 
-  draw_dialog(con, {
-                       {17, 20, colors::kHeading, "Would you like the Leader Page Printed?"},
-                       {18, 11, colors::kHeading,
-                        "Your response should be:  YES if you have a PULL Tractor."},
-                       {19, 11, colors::kHeading,
-                        "                          NO  if you have a PUSH Tractor."},
-                       {21, 32, colors::kChoices, "1 - YES    2 - NO"},
-                   });
+  draw_dialog(
+      con,
+      {
+          {17, 20, colors::kHeading, "Would you like the Leader Page Printed?"},
+          {18, 11, colors::kHeading, "Your response should be:  YES if you have a PULL Tractor."},
+          {19, 11, colors::kHeading, "                          NO  if you have a PUSH Tractor."},
+          {21, 32, colors::kChoices, "1 - YES    2 - NO"},
+      });
   Choice leader = read_choice(con, 22, "12", Leaving::refused);
   echo_choice(con, 22, leader.key);
   p.settings.leader_page = leader.index == 0 ? 1 : 0;
@@ -38,14 +38,13 @@ void ask_printer_port(Program& p) {
 void ask_sides(Program& p) {
   Console& con = p.con;
   PrintSettings& s = p.settings;
-  draw_dialog(con, {
-                       {17, 15, colors::kHeading,
-                        "Choose between Single Sided printing and Double Sided"},
-                       {18, 17, colors::kNotice, "Double sided does odd pages first, Then YOU turn"},
-                       {19, 16, colors::kNotice,
-                        "the paper over and then the even pages are printed."},
-                       {21, 22, colors::kChoices, "S - Single Sided    D - Double Sided"},
-                   });
+  draw_dialog(
+      con, {
+               {17, 15, colors::kHeading, "Choose between Single Sided printing and Double Sided"},
+               {18, 17, colors::kNotice, "Double sided does odd pages first, Then YOU turn"},
+               {19, 16, colors::kNotice, "the paper over and then the even pages are printed."},
+               {21, 22, colors::kChoices, "S - Single Sided    D - Double Sided"},
+           });
   Choice sides = read_choice(con, 22, "SD");
   if (sides.index == 0) {
     s.double_sided = 0;
@@ -64,15 +63,14 @@ void ask_sides(Program& p) {
 
 void ask_vertical_justification(Program& p) {
   Console& con = p.con;
-  draw_dialog(con, {
-                       {17, 6, colors::kHeading,
-                        "Please select the style of Vertical Justification for the Print File."},
-                       {19, 14, colors::kChoices, "C - CENTERED (Top & Bottom Margins are equal)"},
-                       {20, 14, colors::kChoices,
-                        "T - TOP      (All printing will be at top of page)"},
-                       {21, 14, colors::kChoices,
-                        "B - BOTTOM   (All printing will be at bottom of page)"},
-                   });
+  draw_dialog(
+      con, {
+               {17, 6, colors::kHeading,
+                "Please select the style of Vertical Justification for the Print File."},
+               {19, 14, colors::kChoices, "C - CENTERED (Top & Bottom Margins are equal)"},
+               {20, 14, colors::kChoices, "T - TOP      (All printing will be at top of page)"},
+               {21, 14, colors::kChoices, "B - BOTTOM   (All printing will be at bottom of page)"},
+           });
   // The codes in the order of the keys: 0 centred, 1 top, 2 bottom.
   Choice place = read_choice(con, 22, "CTB");
   if (place) {

@@ -258,5 +258,53 @@ TEST(CommandLoopTest, PrintsWithPAndKeepsItsStatusMessageUntilTheNextAcceptedKey
   EXPECT_EQ(n.t.ports.ports[0].job_ends.size(), 1u);
 }
 
+TEST(CommandLoopTest, EveryLetterOpensItsDialog) {
+  struct Case {
+    const char* keys;  // the letter, then what leaves its dialog
+    int row;
+    const char* shown;  // on that row while the dialog waits
+  };
+  const Case cases[] = {
+      {"l\r", 17, "Enter the LENGTH of your paper in INCHES."},
+      {"w\r", 17, "Enter the WIDTH of your paper in INCHES."},
+      {"I\x1b", 17, "Select the Lines per Inch that the file should be Printed at."},
+      {"b\r", 17, "Enter the MAXIMUM number of lines to print on each page."},
+      {"c\r", 17, "Enter the number of characters you wish to print per line."},
+      {"h\r", 17, "RectoVER automaticly centers print lines using the line length."},
+      {"g", 25, "There is NO gutter margin when printing Single sided pages."},
+      {"o\x1b", 17, "Enter the number of the Printer Port to use.  Hit ESC to Abort."},
+      {"n\x1b", 17, "Select whether or not the File it to be printed with calculated Page Numbers"},
+      {"x\x1b", 17, "Select the Location of where you want the page numbers printed."},
+      {"v\x1b", 17, "Please select the style of Vertical Justification for the Print File."},
+      {"M\x1b", 17, "Choose between Single Sided printing and Double Sided"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.keys);
+    MenuFixture m;
+    m.t.keys.type(c.keys);
+    EXPECT_FALSE(m.run());
+    ASSERT_GE(m.screens.size(), 2u);
+    EXPECT_NE(m.row_at(1, c.row).find(c.shown), std::string::npos) << m.row_at(1, c.row);
+    EXPECT_EQ(m.t.p.settings, default_settings());
+    EXPECT_EQ(m.row_at(m.last(), 17), kBlankArea);
+  }
+}
+
+TEST(CommandLoopTest, ADoubleSidedSetUpFromTheMenuShowsOnThePanel) {
+  MenuFixture m;
+  // Double sided, a gutter of 3, page numbers at the bottom centre.
+  m.t.keys.type("md").type("g3\r").type("ny5");
+  EXPECT_FALSE(m.run());
+  const size_t w = m.last();
+  EXPECT_EQ(m.text_at(w, 7, 32, 35), "  64");
+  EXPECT_EQ(m.text_at(w, 9, 32, 35), "   0");
+  EXPECT_EQ(m.text_at(w, 10, 32, 35), "   3");
+  EXPECT_EQ(m.text_at(w, 6, 71, 73), "YES");
+  EXPECT_EQ(m.text_at(w, 7, 71, 76), "BOTCEN");
+  EXPECT_EQ(m.text_at(w, 9, 71, 76), "DOUBLE");
+  EXPECT_NE(m.row_at(w, 25).find("Lines per page has been reduced by 2 for page number."),
+            std::string::npos);
+}
+
 }  // namespace
 }  // namespace rv

@@ -80,8 +80,8 @@ TEST(AdjustForPageNumbersTest, TakesOrGivesBackTwoLines) {
     int col;
   };
   const Case cases[] = {
-      {true, 66, 64, kReduced, 13},  {true, 65, 64, kReduced, 13}, {true, 60, 60, nullptr, 0},
-      {false, 64, 66, kIncreased, 10}, {false, 63, 63, nullptr, 0}, {false, 66, 66, nullptr, 0},
+      {true, 66, 64, kReduced, 13},    {true, 65, 64, kReduced, 13}, {true, 60, 60, nullptr, 0},
+      {false, 64, 66, kIncreased, 10}, {false, 63, 63, nullptr, 0},  {false, 66, 66, nullptr, 0},
       {true, 70, 64, kReduced, 13},  // more body than the form holds
   };
   for (const auto& c : cases) {
@@ -91,8 +91,7 @@ TEST(AdjustForPageNumbersTest, TakesOrGivesBackTwoLines) {
     t.p.settings.body_lines = static_cast<int16_t>(c.old_body);
     adjust_for_page_numbers(t.p, c.on);
     EXPECT_EQ(t.p.settings.body_lines, c.body);
-    EXPECT_EQ(t.con.row_text(25),
-              c.message ? status_row(c.col, c.message) : std::string(80, ' '));
+    EXPECT_EQ(t.con.row_text(25), c.message ? status_row(c.col, c.message) : std::string(80, ' '));
     EXPECT_EQ(t.con.bells(), 0);
   }
 }

@@ -4,6 +4,7 @@
 
 #include "core/settings.h"
 #include "screen/main_menu.h"
+#include "support/key_waits.h"
 #include "support/test_program.h"
 
 namespace rv {
@@ -15,33 +16,25 @@ TEST(FontStyleTest, ShowsTheStylesAndWaitsAtItsInputPosition) {
   TestProgram t;
   apply_default_settings(t.p.settings);
   draw_main_menu(t.p);
-  std::vector<Frame> waits;
-  t.con.set_before_wait([&] { waits.push_back(t.con.frame()); });
+  testing::KeyWaits waits(t.con);
   t.keys.special(72).type("x").key(13);  // cursor up, a letter, Enter
   ask_font_style(t.p);
 
-  ASSERT_EQ(waits.size(), 4u);  // the special key is two bytes
-  auto text = [&](int row, int first, int last) {
-    std::string s;
-    for (int col = first; col <= last; ++col)
-      s += static_cast<char>(waits[0].cells[row - 1][col - 1].ch);
-    return s;
-  };
-  auto attr = [&](int row, int col) { return waits[0].cells[row - 1][col - 1].attr; };
-  EXPECT_EQ(text(17, 12, 68), "Select the Character Style for the Document to be Printed");
-  EXPECT_EQ(text(18, 6, 16), "Draft Mode ");
-  EXPECT_EQ(text(19, 6, 16), "NLQ-LQ Mode");
-  EXPECT_EQ(text(18, 19, 78), "0-Pica  1-Elite  2-Fifteen  3-Cond. Pica  4-Cond. Elite     ");
-  EXPECT_EQ(text(19, 19, 78), "5-Pica  6-Elite  7-Fifteen  8-Cond. Pica  9-Cond. Elite     ");
-  EXPECT_EQ(text(20, 18, 71), "(10 CPI) (12 CPI)  (15 CPI)     (17 CPI)      (20 CPI)");
-  EXPECT_EQ(attr(17, 12), make_attr(0, 3));
-  EXPECT_EQ(attr(18, 6), make_attr(0, 3));
-  EXPECT_EQ(attr(18, 19), make_attr(0, 11));
-  EXPECT_EQ(attr(20, 18), make_attr(0, 11));
-  for (const Frame& f : waits) {
-    EXPECT_EQ(f.cursor_row, 21);
-    EXPECT_EQ(f.cursor_col, 40);
-  }
+  ASSERT_EQ(waits.count(), 4u);  // the special key is two bytes
+  EXPECT_EQ(waits.text(0, 17, 12, 68), "Select the Character Style for the Document to be Printed");
+  EXPECT_EQ(waits.text(0, 18, 6, 16), "Draft Mode ");
+  EXPECT_EQ(waits.text(0, 19, 6, 16), "NLQ-LQ Mode");
+  EXPECT_EQ(waits.text(0, 18, 19, 78),
+            "0-Pica  1-Elite  2-Fifteen  3-Cond. Pica  4-Cond. Elite     ");
+  EXPECT_EQ(waits.text(0, 19, 19, 78),
+            "5-Pica  6-Elite  7-Fifteen  8-Cond. Pica  9-Cond. Elite     ");
+  EXPECT_EQ(waits.text(0, 20, 18, 71), "(10 CPI) (12 CPI)  (15 CPI)     (17 CPI)      (20 CPI)");
+  EXPECT_EQ(waits.attr(0, 17, 12), make_attr(0, 3));
+  EXPECT_EQ(waits.attr(0, 18, 6), make_attr(0, 3));
+  EXPECT_EQ(waits.attr(0, 18, 19), make_attr(0, 11));
+  EXPECT_EQ(waits.attr(0, 20, 18), make_attr(0, 11));
+  for (size_t w = 0; w < waits.count(); ++w)
+    EXPECT_EQ(waits.cursor(w), 2140) << w;
   // Two refused keys rang; Enter left the style and blanked the area.
   EXPECT_EQ(t.con.bells(), 2);
   EXPECT_EQ(t.p.settings.font_style, 0);

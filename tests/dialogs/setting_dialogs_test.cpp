@@ -362,8 +362,12 @@ TEST(SettingDialogsTest, AnswersChangeTheSettingsAndRunTheirRules) {
        },
        12, kCentred, 1},
       {"W 8.5 and a word", ask_form_width, [](PrintSettings& s) { s.form_width = 10; },
-       "8.5 inches\r", [](PrintSettings& s) { s.form_width = 8.5; s.left_margin = 2; }, 12,
-       kCentred, 1},
+       "8.5 inches\r",
+       [](PrintSettings& s) {
+         s.form_width = 8.5;
+         s.left_margin = 2;
+       },
+       12, kCentred, 1},
       {"W double sided", ask_form_width, double_sided, "10\r",
        [](PrintSettings& s) { s.form_width = 10; }, 0, nullptr, 0},
       {"W 7.5, too narrow, style 1", ask_form_width, nullptr, "7.5\r1",
@@ -392,8 +396,8 @@ TEST(SettingDialogsTest, AnswersChangeTheSettingsAndRunTheirRules) {
          s.body_lines = 90;
        },
        17, kAdjusted, 1},
-      {"B 66.9", ask_body_lines, body_60, "66.9\r", [](PrintSettings& s) { s.body_lines = 66; },
-       0, nullptr, 0},
+      {"B 66.9", ask_body_lines, body_60, "66.9\r", [](PrintSettings& s) { s.body_lines = 66; }, 0,
+       nullptr, 0},
       {"B 1", ask_body_lines, nullptr, "1\r", [](PrintSettings& s) { s.body_lines = 1; }, 0,
        nullptr, 0},
       {"C 40", ask_chars_per_line, nullptr, "40\r",
@@ -402,15 +406,15 @@ TEST(SettingDialogsTest, AnswersChangeTheSettingsAndRunTheirRules) {
          s.left_margin = 22;
        },
        12, kCentred, 1},
-      {"C 85", ask_chars_per_line, nullptr, "85\r",
-       [](PrintSettings& s) { s.chars_per_line = 85; }, 12, kCentred, 1},
+      {"C 85", ask_chars_per_line, nullptr, "85\r", [](PrintSettings& s) { s.chars_per_line = 85; },
+       12, kCentred, 1},
       {"C 80 double sided", ask_chars_per_line, double_sided, "80\r", nullptr, 0, nullptr, 0},
       {"H 5", ask_left_margin, nullptr, "5\r", [](PrintSettings& s) { s.left_margin = 5; }, 0,
        nullptr, 0},
       {"H letters", ask_left_margin, [](PrintSettings& s) { s.left_margin = 2; }, "xyz\r",
        [](PrintSettings& s) { s.left_margin = 0; }, 0, nullptr, 0},
-      {"G 3", ask_gutter_margin, double_sided, "3\r",
-       [](PrintSettings& s) { s.gutter_margin = 3; }, 0, nullptr, 0},
+      {"G 3", ask_gutter_margin, double_sided, "3\r", [](PrintSettings& s) { s.gutter_margin = 3; },
+       0, nullptr, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
