@@ -156,9 +156,9 @@ void fill_unread_settings(PrintSettings& s, int values_read) {
 }
 
 bool read_config_file(Program& p) {
-  p.scratch_line = find_file(p, std::string(kConfigSearchName));
-  if (!p.scratch_line.empty())
-    p.config_path = p.scratch_line;
+  std::string found = find_file(p, std::string(kConfigSearchName));
+  if (!found.empty())
+    p.config_path = found;
   std::ifstream in;
   if (!open_for_reading(in, p.config_path))
     return false;
