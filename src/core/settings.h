@@ -90,15 +90,15 @@ inline constexpr std::array<SettingsField, 14> kSettingsFields = {{
     {nullptr, &PrintSettings::form_width, {2.0, 13.5}, 8.5, true},
     {&PrintSettings::lines_per_inch, nullptr, {6, 8, kLineSpacings}, 6, true},
     {&PrintSettings::body_lines, nullptr, {1, kAnyInteger.high}, 66, true},
-    {&PrintSettings::vertical_justification, nullptr, kAnyInteger, 0, false},
+    {&PrintSettings::vertical_justification, nullptr, {0, 2}, 0, false},
     {&PrintSettings::gutter_margin, nullptr, kAnyInteger, 0, false},
     {&PrintSettings::left_margin, nullptr, kAnyInteger, 0, false},
     {&PrintSettings::chars_per_line, nullptr, kAnyInteger, 80, true},
     {&PrintSettings::font_style, nullptr, {0, 9}, 0, false},
-    {&PrintSettings::page_numbering, nullptr, kAnyInteger, 0, false},
-    {&PrintSettings::number_location, nullptr, kAnyInteger, 0, false},
-    {&PrintSettings::double_sided, nullptr, kAnyInteger, 0, false},
-    {&PrintSettings::leader_page, nullptr, kAnyInteger, 1, false},
+    {&PrintSettings::page_numbering, nullptr, {0, 1}, 0, false},
+    {&PrintSettings::number_location, nullptr, {0, 6}, 0, false},
+    {&PrintSettings::double_sided, nullptr, {0, 1}, 0, false},
+    {&PrintSettings::leader_page, nullptr, {0, 1}, 1, false},
 }};
 
 // The table entry of an integer field, or of a real field (a dialog takes

@@ -11,7 +11,8 @@ void ask_form_width(Program& p) {
                        {17, 12, colors::kHeading, "Enter the WIDTH of your paper in INCHES.  "},
                        {17, 54, colors::kChoices, "(From 2 to 13.5)"},
                    });
-  if (auto width = read_number(con, 19, Reading::real, 2.0, 13.5)) {
+  if (auto width =
+          read_number(con, 19, Reading::real, settings_field(&PrintSettings::form_width).range)) {
     p.settings.form_width = *width;
     check_page_width(p);
   }
@@ -25,7 +26,8 @@ void ask_form_length(Program& p) {
                        {17, 11, colors::kNormal, "Enter the LENGTH of your paper in INCHES.  "},
                        {17, 54, colors::kChoices, "(From 2 to 15)"},
                    });
-  if (auto length = read_number(con, 19, Reading::real, 2.0, 15.0)) {
+  if (auto length =
+          read_number(con, 19, Reading::real, settings_field(&PrintSettings::form_length).range)) {
     const PrintSettings old = s;
     s.form_length = *length;
     adjust_body_lines(p, BodyChange::length, old.body_lines, old.lines_per_inch, old.form_length);
@@ -42,7 +44,7 @@ void ask_body_lines(Program& p) {
                         "Enter the MAXIMUM number of lines to print on each page."},
                        {18, 32, colors::kChoices, range},
                    });
-  if (auto lines = read_number(con, 20, Reading::whole, 1, most))
+  if (auto lines = read_number(con, 20, Reading::whole, {1, static_cast<double>(most)}))
     p.settings.body_lines = static_cast<int16_t>(*lines);
   con.clear_message_area();
 }

@@ -74,7 +74,7 @@ void echo_choice(Console& con, int row, int key) {
   con.echo_key(key);
 }
 
-std::optional<double> read_number(Console& con, int row, Reading reading, double low, double high) {
+std::optional<double> read_number(Console& con, int row, Reading reading, const ValueRange& range) {
   std::string line;
   for (;;) {
     con.open_field(Area{row, kEntryColumn, row, kEntryColumn + kEntryWidth - 1});
@@ -84,7 +84,7 @@ std::optional<double> read_number(Console& con, int row, Reading reading, double
     double value = reading == Reading::integer ? read_integer(line) : read_real(line);
     if (reading == Reading::whole)
       value = std::trunc(value);
-    if (value >= low && value <= high)
+    if (range.holds(value))
       return value;
   }
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/settings.h"
 #include "screen/console.h"
 
 namespace rv {
@@ -57,10 +58,10 @@ void echo_choice(Console& con, int row, int key);
 enum class Reading { real, whole, integer };
 
 // The number entry: in the field of 10 columns from (row, 38), reads a line
-// of at most 19 characters as `reading` says, until the value lies in
-// low..high (both ends included); each value out of range blanks the field
-// and asks again. Gives the value, or nothing for an empty line.
-std::optional<double> read_number(Console& con, int row, Reading reading, double low, double high);
+// of at most 19 characters as `reading` says, until `range` holds the value;
+// each value out of range blanks the field and asks again. Gives the value,
+// or nothing for an empty line.
+std::optional<double> read_number(Console& con, int row, Reading reading, const ValueRange& range);
 
 // The real number at the start of a line (after blanks and tabs: sign,
 // digits, decimal point, exponent); 0 when the line does not start with one.

@@ -57,7 +57,7 @@ TEST(ReadNumberTest, AsksAgainWithTheFieldBlankedUntilTheValueIsInRange) {
   t.con.set_colors(colors::kChoices);
   t.con.write_at(19, 30, std::string(40, '#'));
   t.keys.type("13.51\r").type("1.99\r").type("abc\r").type("8.5 inches\r");
-  std::optional<double> got = read_number(t.con, 19, Reading::real, 2.0, 13.5);
+  std::optional<double> got = read_number(t.con, 19, Reading::real, {2.0, 13.5});
   ASSERT_TRUE(got);
   EXPECT_EQ(*got, 8.5);
   EXPECT_EQ(t.con.bells(), 0);
@@ -77,13 +77,13 @@ TEST(ReadNumberTest, AsksAgainWithTheFieldBlankedUntilTheValueIsInRange) {
 TEST(ReadNumberTest, AnEmptyLineLeaves) {
   TestProgram t;
   t.keys.type("\r");
-  EXPECT_FALSE(read_number(t.con, 20, Reading::integer, 0, 5));
+  EXPECT_FALSE(read_number(t.con, 20, Reading::integer, {0, 5}));
 }
 
 TEST(ReadNumberTest, TakesAtMost19CharactersAndRingsForMore) {
   TestProgram t;
   t.keys.type("8.5000000000000000000000\r");  // 24 characters
-  std::optional<double> got = read_number(t.con, 19, Reading::real, 2.0, 13.5);
+  std::optional<double> got = read_number(t.con, 19, Reading::real, {2.0, 13.5});
   ASSERT_TRUE(got);
   EXPECT_EQ(*got, 8.5);
   EXPECT_EQ(t.con.bells(), 5);
@@ -124,7 +124,7 @@ TEST(ReadNumberTest, TheThreeReadingsAndTheirRanges) {
     t.keys.type(c.line).type("\r");
     if (!c.accepted)
       t.keys.type("\r");  // refused: the empty line after it leaves
-    std::optional<double> got = read_number(t.con, 20, c.reading, c.low, c.high);
+    std::optional<double> got = read_number(t.con, 20, c.reading, {c.low, c.high});
     EXPECT_EQ(got.has_value(), c.accepted);
     if (got) {
       EXPECT_EQ(*got, c.value);

@@ -115,9 +115,16 @@ TEST(SettingsFileTest, ReadingStopsAtTheFirstUnusableValue) {
       {"1 12.5 9 6 70 1 2 -3 80 -1", 9, "1 12.500000 9.000000 6 70 1 2 -3 80 9 1 6 1 0"},
       {"1 12.5 9 6 70 1 2 3 40000 0", 8,  // beyond 16 bits
        "1 12.500000 9.000000 6 70 1 2 3 132 9 1 6 1 0"},
+      // The coded fields: justification 0-2, page numbering 0 or 1, number
+      // place 0-6, double sided 0 or 1, leader page 0 or 1.
+      {"1 12.5 9 6 70 3", 5, kFirstFive},
+      {"1 12.5 9 6 70 0 0 0 80 0 2", 10, "1 12.500000 9.000000 6 70 0 0 0 80 0 1 6 1 0"},
+      {"1 12.5 9 6 70 0 0 0 80 0 0 7", 11, "1 12.500000 9.000000 6 70 0 0 0 80 0 0 6 1 0"},
+      {"1 12.5 9 6 70 0 0 0 80 0 0 0 2", 12, "1 12.500000 9.000000 6 70 0 0 0 80 0 0 0 1 0"},
+      {"1 12.5 9 6 70 0 0 0 80 0 0 0 0 -1", 13, "1 12.500000 9.000000 6 70 0 0 0 80 0 0 0 0 0"},
       // Values the fields do not forbid are stored as read; text after the
       // fourteenth value is ignored.
-      {"0 11 8.5 6 66 7 -3 0 0 0 5 9 2 3 4 x", 14, "0 11.000000 8.500000 6 66 7 -3 0 0 0 5 9 2 3"},
+      {"0 11 8.5 6 66 2 -3 0 0 0 1 6 0 1 4 x", 14, "0 11.000000 8.500000 6 66 2 -3 0 0 0 1 6 0 1"},
   };
   for (const Case& c : cases) {
     PrintSettings got = odd_settings();
