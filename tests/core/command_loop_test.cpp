@@ -9,6 +9,7 @@
 #include "files/settings_file.h"
 #include "platform/cp437.h"
 #include "screen/main_menu.h"
+#include "support/key_waits.h"
 #include "support/temp_dir.h"
 #include "support/test_program.h"
 
@@ -22,20 +23,14 @@ constexpr int kCursorUp = 72;
 // may also act at a given wait (before that key is taken).
 struct MenuFixture {
   testing::TestProgram t;
-  std::vector<Frame> screens;  // the screen at each key wait
-  std::vector<int> bells;      // bell count at each key wait
-  std::vector<std::function<void()>> at_wait;
+  testing::KeyWaits waits{t.con};
+  std::vector<Frame>& screens = waits.screens;  // the screen at each key wait
+  std::vector<int>& bells = waits.bells;        // bell count at each key wait
+  std::vector<std::function<void()>>& at_wait = waits.at_wait;
 
   MenuFixture() {
     apply_default_settings(t.p.settings);
     draw_main_menu(t.p);
-    t.con.set_before_wait([this] {
-      size_t n = screens.size();
-      if (n < at_wait.size() && at_wait[n])
-        at_wait[n]();
-      screens.push_back(t.con.frame());
-      bells.push_back(t.con.bells());
-    });
   }
   // A start-up message waiting in the message area and a status message.
   void leave_messages() {
@@ -56,10 +51,7 @@ struct MenuFixture {
   }
   // Columns first..last of a row of the screen seen at key wait `wait`.
   std::string text_at(size_t wait, int row, int first = 1, int last = kScreenCols) const {
-    std::string bytes;
-    for (int col = first; col <= last; ++col)
-      bytes += static_cast<char>(screens.at(wait).cells[row - 1][col - 1].ch);
-    return glyphs_to_utf8(bytes);
+    return waits.text(wait, row, first, last);
   }
   std::string row_at(size_t wait, int row) const { return text_at(wait, row); }
   // The last key wait: where the loop waits after the scripted keys.
