@@ -1,3 +1,5 @@
+#include <unistd.h>
+
 #include <algorithm>
 #include <climits>
 #include <cstring>
@@ -13,67 +15,87 @@ constexpr long kTickBytes = 64;
 
 }  // namespace
 
-BufferedPort::BufferedPort(size_t capacity, bool timed, const PortTimings& timings)
-    : timings_(timings),
-      buf_(capacity),
-      capacity_(capacity),
-      timed_(timed),
-      countdown_(timed ? kTickBytes : LONG_MAX) {}
+int UniqueFd::reset(int fd) {
+  int r = 0;
+  if (fd_ >= 0)
+    r = ::close(fd_);
+  fd_ = fd;
+  return r;
+}
+
+BufferedPort::BufferedPort(std::unique_ptr<Target> target,
+                           Gathering gathering,
+                           const PortTimings& timings)
+    : target_(std::move(target)),
+      timings_(timings),
+      gathering_(gathering),
+      buf_(gathering.capacity),
+      countdown_(gathering.timed ? kTickBytes : LONG_MAX) {}
+
+BufferedPort::~BufferedPort() {
+  // Best effort on the way out: one more try at a failed job, then its end.
+  if (state_ == State::kFailed)
+    recover();
+  if (state_ != State::kFailed)
+    end_job();
+}
 
 uint8_t BufferedPort::initialise() {
-  if (error_)
-    return error_;
-  if (open_ && !write_out())
-    return error_;
-  if (!opens_at_initialise_)
-    return ok_status_;
-  if (!open_ && !open_job())
-    return error_;
-  Outcome o = reset_target();
+  if (state_ == State::kFailed)
+    return failure_.status;
+  if (state_ == State::kOpen && !write_out())
+    return failure_.status;
+  if (!gathering_.opens_at_initialise)
+    return ready();
+  if (state_ == State::kClosed && !open_job())
+    return failure_.status;
+  Outcome o = target_->reset();
   if (o.status) {
-    fail(o);
-    return error_;
+    fail(o, !o.lost);
+    return failure_.status;
   }
-  return ok_status_;
+  return ready();
 }
 
 uint8_t BufferedPort::status() {
-  if (limit_ || !error_)
-    return ok_status_;
-  if (fresh_) {
-    fresh_ = false;
-    return error_;
+  if (state_ != State::kFailed)
+    return ready();
+  if (!failure_.reported) {
+    failure_.reported = true;
+    return failure_.status;
   }
   recover();
-  fresh_ = false;  // this read reports the outcome
-  return error_ ? error_ : ok_status_;
+  if (state_ != State::kFailed)
+    return ready();
+  failure_.reported = true;  // this read reports the new failure
+  return failure_.status;
 }
 
 uint8_t BufferedPort::send(uint8_t byte) {
-  if (end_ < limit_) {
+  if (room()) {
     buf_[end_++] = byte;
     if (--countdown_ <= 0)
       tick();
-    return ok_status_;
+    return ready();
   }
   return send_slow(byte);
 }
 
 uint8_t BufferedPort::send_slow(uint8_t byte) {
   if (!make_room())
-    return error_;
+    return failure_.status;
   buf_[end_++] = byte;
   if (--countdown_ <= 0)
     tick();
-  return ok_status_;
+  return ready();
 }
 
 size_t BufferedPort::send_run(const uint8_t* data, size_t count) {
   size_t taken = 0;
   while (taken < count) {
-    if (end_ >= limit_ && !make_room())
+    if (!room() && !make_room())
       break;
-    size_t n = std::min(count - taken, limit_ - end_);
+    size_t n = std::min(count - taken, buf_.size() - end_);
     std::memcpy(&buf_[end_], data + taken, n);
     end_ += n;
     taken += n;
@@ -85,127 +107,115 @@ size_t BufferedPort::send_run(const uint8_t* data, size_t count) {
 }
 
 void BufferedPort::end_job() {
-  if (!open_ && !gathered() && !pending_close_) {
-    reopen_ = false;  // nothing was sent: a failed open needs no retry
+  if (!target_open() && !gathered() && !(state_ == State::kFailed && failure_.ending)) {
+    failure_.job_left = false;  // nothing was sent: a failed open needs no retry
     return;
   }
-  reopen_ = false;
-  if (error_ || !write_out()) {
-    pending_close_ = true;
+  if (state_ == State::kFailed || !write_out()) {
+    failure_.ending = true;
     return;
   }
   close_job();
 }
 
 void BufferedPort::flush() {
-  if (limit_ && gathered())
+  if (state_ == State::kOpen && gathered())
     write_out();
 }
 
-void BufferedPort::finish() {
-  if (error_)
-    recover();
-  if (!error_)
-    end_job();
-}
-
 bool BufferedPort::make_room() {
-  if (error_)
+  if (state_ == State::kFailed)
     return false;
-  if (!open_ && !open_job())
+  if (state_ == State::kClosed && !open_job())
     return false;
-  if (end_ < limit_)
+  if (end_ < buf_.size())
     return true;
   return write_out();
 }
 
 bool BufferedPort::open_job() {
-  Outcome o = open_target();
+  Outcome o = target_->open();
   if (o.status) {
-    o.lost = false;  // the target closed itself
-    fail(o);
-    reopen_ = true;
+    fail(o, false);  // the target closed itself
     return false;
   }
-  open_ = true;
-  reopen_ = false;
-  if (timed_)
+  state_ = State::kOpen;
+  if (gathering_.timed)
     last_out_ = std::chrono::steady_clock::now();
-  if (!error_)
-    limit_ = buf_.size();
   return true;
 }
 
 bool BufferedPort::write_out() {
   while (start_ < end_) {
     size_t written = 0;
-    Outcome o = write_target(&buf_[start_], end_ - start_, written);
+    Outcome o = target_->write(&buf_[start_], end_ - start_, written);
     start_ += std::min(written, end_ - start_);
     if (o.status) {
-      fail(o);
+      fail(o, !o.lost);
       return false;
     }
   }
   start_ = end_ = 0;
-  if (buf_.size() > capacity_) {
-    buf_.resize(capacity_);
+  if (buf_.size() > gathering_.capacity) {
+    buf_.resize(gathering_.capacity);
     buf_.shrink_to_fit();
   }
-  if (!error_ && open_)
-    limit_ = buf_.size();
-  if (timed_)
+  if (gathering_.timed)
     last_out_ = std::chrono::steady_clock::now();
   return true;
 }
 
 void BufferedPort::close_job() {
-  Outcome o = close_target();
-  if (o.status && o.kept_open) {
-    pending_close_ = true;
-    fail(o);
+  Outcome o = target_->close();
+  if (!o.status) {
+    state_ = State::kClosed;
     return;
   }
-  open_ = false;
-  limit_ = 0;
-  if (o.status)
-    fail(o);
-  pending_close_ = gathered() > 0;
+  if (o.kept_open) {
+    fail(o, true);
+    failure_.ending = true;
+    return;
+  }
+  // Closed with an error: the job is over unless bytes came back to go out.
+  fail(o, false, false);
+  failure_.job_left = failure_.ending = gathered() > 0;
 }
 
 void BufferedPort::recover() {
-  error_ = 0;
-  fresh_ = false;
-  if (open_) {
-    Outcome o = check_target();
+  bool ending = failure_.ending;
+  if (failure_.target_open) {
+    Outcome o = target_->check();
     if (o.status) {
-      fail(o);
+      fail(o, !o.lost);
+      failure_.ending = ending;
       return;
     }
-  } else if (reopen_ || gathered() || pending_close_) {
-    if (!open_job())
+    state_ = State::kOpen;
+  } else {
+    state_ = State::kClosed;
+    if (!failure_.job_left && !ending)
+      return;  // only the error was to be told
+    if (!open_job()) {
+      failure_.ending = ending;
       return;
+    }
   }
-  if (open_ && !write_out())
+  if (!write_out()) {
+    failure_.ending = ending;
     return;
-  if (pending_close_) {
-    close_job();
-    if (error_)
-      return;
   }
-  healthy();
+  if (ending)
+    close_job();
 }
 
-void BufferedPort::fail(Outcome outcome) {
+void BufferedPort::fail(Outcome outcome, bool target_open, bool job_left) {
   uint8_t s = outcome.status;
   if (!(s & kStatusErrorMask))
     s |= kStatusIoError;
-  error_ = s;
-  fresh_ = true;
-  limit_ = 0;
-  if (outcome.lost) {
-    open_ = false;
-    put_back(take_unreceived());
-  }
+  state_ = State::kFailed;
+  failure_ = Failure{s, false, target_open, job_left, false};
+  if (outcome.lost)
+    put_back(target_->take_unreceived());
 }
 
 void BufferedPort::put_back(const std::vector<uint8_t>& bytes) {
@@ -217,7 +227,7 @@ void BufferedPort::put_back(const std::vector<uint8_t>& bytes) {
     std::memcpy(&buf_[start_], bytes.data(), bytes.size());
     return;
   }
-  std::vector<uint8_t> grown(std::max(capacity_, bytes.size() + kept));
+  std::vector<uint8_t> grown(std::max(gathering_.capacity, bytes.size() + kept));
   std::memcpy(grown.data(), bytes.data(), bytes.size());
   if (kept)
     std::memcpy(grown.data() + bytes.size(), &buf_[start_], kept);
@@ -226,15 +236,9 @@ void BufferedPort::put_back(const std::vector<uint8_t>& bytes) {
   end_ = bytes.size() + kept;
 }
 
-void BufferedPort::healthy() {
-  error_ = 0;
-  fresh_ = false;
-  limit_ = open_ ? buf_.size() : 0;
-}
-
 void BufferedPort::tick() {
-  countdown_ = timed_ ? kTickBytes : LONG_MAX;
-  if (!timed_ || !limit_ || !gathered())
+  countdown_ = gathering_.timed ? kTickBytes : LONG_MAX;
+  if (!gathering_.timed || state_ != State::kOpen || !gathered())
     return;
   if (std::chrono::steady_clock::now() - last_out_ >= timings_.gather_limit)
     write_out();

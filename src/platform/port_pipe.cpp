@@ -54,25 +54,43 @@ int poll_ms(std::chrono::steady_clock::duration d) {
   return static_cast<int>(std::clamp<long long>(ms, 0, 60000));
 }
 
-}  // namespace
+class PipeTarget : public BufferedPort::Target {
+ public:
+  PipeTarget(std::string command, const PortTimings& timings)
+      : command_(std::move(command)), timings_(timings) {}
+  ~PipeTarget() override {
+    if (pid_ > 0)
+      reap();
+  }
 
-PipePort::PipePort(std::string command, const PortTimings& timings)
-    : BufferedPort(kPipeBuffer, false, timings), command_(std::move(command)) {}
+  BufferedPort::Outcome open() override;
+  BufferedPort::Outcome write(const uint8_t* data, size_t count, size_t& written) override;
 
-PipePort::~PipePort() {
-  finish();
-  if (pid_ > 0)
-    reap();
-}
+  BufferedPort::Outcome close() override {
+    if (!reap())
+      return {kStatusIoError, false};
+    return {};
+  }
 
-BufferedPort::Outcome PipePort::open_target() {
+ private:
+  // Closes the command's input and waits for it; false when it failed.
+  bool reap();
+
+  std::string command_;
+  const PortTimings timings_;
+  UniqueFd fd_;  // the command's standard input
+  pid_t pid_ = -1;
+};
+
+BufferedPort::Outcome PipeTarget::open() {
   int fds[2];
   if (::pipe2(fds, O_CLOEXEC) < 0)
     return {kStatusIoError, false};
+  UniqueFd read_end(fds[0]), write_end(fds[1]);
 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, fds[0], 0);
+  posix_spawn_file_actions_adddup2(&actions, read_end.get(), 0);
   // The command's messages would land on the program's screen.
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_adddup2(&actions, 1, 2);
@@ -96,23 +114,20 @@ BufferedPort::Outcome PipePort::open_target() {
   int r = posix_spawn(&pid, "/bin/sh", &actions, &attr, argv, environ);
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attr);
-  ::close(fds[0]);
-  if (r != 0) {
-    ::close(fds[1]);
+  if (r != 0)
     return {kStatusIoError, false};
-  }
   pid_ = pid;
-  fd_ = fds[1];
-  ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) | O_NONBLOCK);
+  fd_ = std::move(write_end);
+  ::fcntl(fd_.get(), F_SETFL, ::fcntl(fd_.get(), F_GETFL) | O_NONBLOCK);
   return {};
 }
 
-BufferedPort::Outcome PipePort::write_target(const uint8_t* data, size_t count, size_t& written) {
+BufferedPort::Outcome PipeTarget::write(const uint8_t* data, size_t count, size_t& written) {
   written = 0;
   SigpipeGuard guard;
   auto deadline = std::chrono::steady_clock::now() + timings_.write_timeout;
   while (written < count) {
-    ssize_t r = ::write(fd_, data + written, count - written);
+    ssize_t r = ::write(fd_.get(), data + written, count - written);
     if (r > 0) {
       written += static_cast<size_t>(r);
       deadline = std::chrono::steady_clock::now() + timings_.write_timeout;
@@ -125,7 +140,7 @@ BufferedPort::Outcome PipePort::write_target(const uint8_t* data, size_t count, 
         return {kStatusSelected | kStatusTimeout, false};
       if (errno == EINTR)
         continue;
-      pollfd p{fd_, POLLOUT, 0};
+      pollfd p{fd_.get(), POLLOUT, 0};
       ::poll(&p, 1, poll_ms(left));
       continue;
     }
@@ -138,16 +153,8 @@ BufferedPort::Outcome PipePort::write_target(const uint8_t* data, size_t count, 
   return {};
 }
 
-BufferedPort::Outcome PipePort::close_target() {
-  if (!reap())
-    return {kStatusIoError, false};
-  return {};
-}
-
-bool PipePort::reap() {
-  if (fd_ >= 0)
-    ::close(fd_);
-  fd_ = -1;
+bool PipeTarget::reap() {
+  fd_.reset();
   if (pid_ <= 0)
     return true;
   int st = 0;
@@ -160,5 +167,12 @@ bool PipePort::reap() {
     return true;  // reaped elsewhere: nothing to tell
   return WIFEXITED(st) && WEXITSTATUS(st) == 0;
 }
+
+}  // namespace
+
+PipePort::PipePort(std::string command, const PortTimings& timings)
+    : BufferedPort(std::make_unique<PipeTarget>(std::move(command), timings),
+                   {kPipeBuffer, false, false},
+                   timings) {}
 
 }  // namespace rv

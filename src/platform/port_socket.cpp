@@ -101,30 +101,53 @@ bool parse_socket_address(const std::string& text, std::string& host, std::strin
   return !host.empty() && valid_port(port);
 }
 
-SocketPort::SocketPort(std::string address, const PortTimings& timings)
-    : BufferedPort(kSocketBuffer, true, timings), address_(std::move(address)) {}
+namespace {
 
-SocketPort::~SocketPort() {
-  finish();
-  if (fd_ >= 0)
-    ::close(fd_);
-}
+class SocketTarget : public BufferedPort::Target {
+ public:
+  SocketTarget(std::string address, const PortTimings& timings)
+      : address_(std::move(address)), timings_(timings) {}
 
-BufferedPort::Outcome SocketPort::open_target() {
+  BufferedPort::Outcome open() override;
+  BufferedPort::Outcome write(const uint8_t* data, size_t count, size_t& written) override;
+  BufferedPort::Outcome close() override;
+  std::vector<uint8_t> take_unreceived() override { return std::move(unreceived_); }
+
+ private:
+  // Closes a broken connection, keeping the bytes it never delivered.
+  BufferedPort::Outcome broken(bool fin_sent);
+  // Bytes sent that the far end has not acknowledged.
+  size_t unacknowledged(bool fin_sent);
+  // Reads and drops what the far end sent; false when the connection broke.
+  // Sets `ended` when the far end sends no more.
+  bool discard_input(bool& ended);
+  void remember(const uint8_t* data, size_t count);
+
+  std::string address_;
+  const PortTimings timings_;
+  UniqueFd fd_;
+  bool shut_ = false;             // the sending side is shut (a job end is under way)
+  std::vector<uint8_t> history_;  // ring of the last bytes sent on this connection
+  size_t history_end_ = 0;
+  size_t history_size_ = 0;
+  std::vector<uint8_t> unreceived_;
+};
+
+BufferedPort::Outcome SocketTarget::open() {
   std::string host, port;
   if (!parse_socket_address(address_, host, port))
     return {kStatusIoError, false};
-  fd_ = connect_to(host, port, timings_.close_timeout);
-  if (fd_ < 0)
+  fd_.reset(connect_to(host, port, timings_.close_timeout));
+  if (!fd_)
     return {kStatusIoError, false};
   int size = kSendBuffer;
-  ::setsockopt(fd_, SOL_SOCKET, SO_SNDBUF, &size, sizeof size);
+  ::setsockopt(fd_.get(), SOL_SOCKET, SO_SNDBUF, &size, sizeof size);
   socklen_t len = sizeof size;
-  if (::getsockopt(fd_, SOL_SOCKET, SO_SNDBUF, &size, &len) < 0 || size <= 0)
+  if (::getsockopt(fd_.get(), SOL_SOCKET, SO_SNDBUF, &size, &len) < 0 || size <= 0)
     size = 4 * kSendBuffer;
   auto us = std::chrono::duration_cast<std::chrono::microseconds>(timings_.write_timeout).count();
   timeval tv{static_cast<time_t>(us / 1000000), static_cast<suseconds_t>(us % 1000000)};
-  ::setsockopt(fd_, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
+  ::setsockopt(fd_.get(), SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
   // Unacknowledged bytes fit in the send buffer (its size counts overhead as
   // well) plus at most one large segment; more than that is kept.
   history_.assign(2 * static_cast<size_t>(size) + 64 * 1024, 0);
@@ -134,13 +157,13 @@ BufferedPort::Outcome SocketPort::open_target() {
   return {};
 }
 
-BufferedPort::Outcome SocketPort::write_target(const uint8_t* data, size_t count, size_t& written) {
+BufferedPort::Outcome SocketTarget::write(const uint8_t* data, size_t count, size_t& written) {
   written = 0;
   bool ended = false;
   if (!discard_input(ended))
     return broken(false);
   while (written < count) {
-    ssize_t r = ::send(fd_, data + written, count - written, MSG_NOSIGNAL);
+    ssize_t r = ::send(fd_.get(), data + written, count - written, MSG_NOSIGNAL);
     if (r > 0) {
       remember(data + written, static_cast<size_t>(r));
       written += static_cast<size_t>(r);
@@ -156,8 +179,8 @@ BufferedPort::Outcome SocketPort::write_target(const uint8_t* data, size_t count
   return {};
 }
 
-BufferedPort::Outcome SocketPort::close_target() {
-  if (!shut_ && ::shutdown(fd_, SHUT_WR) == 0)
+BufferedPort::Outcome SocketTarget::close() {
+  if (!shut_ && ::shutdown(fd_.get(), SHUT_WR) == 0)
     shut_ = true;
   bool dead = !shut_;
   bool peer_closed = false;
@@ -173,7 +196,7 @@ BufferedPort::Outcome SocketPort::close_target() {
       break;
     tcp_info info{};
     socklen_t len = sizeof info;
-    if (::getsockopt(fd_, IPPROTO_TCP, TCP_INFO, &info, &len) == 0 &&
+    if (::getsockopt(fd_.get(), IPPROTO_TCP, TCP_INFO, &info, &len) == 0 &&
         info.tcpi_state == TCP_CLOSE) {
       dead = true;  // reset: what is not acknowledged now never will be
       break;
@@ -193,20 +216,19 @@ BufferedPort::Outcome SocketPort::close_target() {
     int wait = poll_ms(deadline - now);
     if (queued > 0)
       wait = std::min(wait, 10);
-    pollfd p{fd_, static_cast<short>(peer_closed ? 0 : POLLIN), 0};
+    pollfd p{fd_.get(), static_cast<short>(peer_closed ? 0 : POLLIN), 0};
     ::poll(&p, 1, wait);
   }
   if (dead && unacknowledged(shut_) > 0)
     return broken(shut_);
-  ::close(fd_);
-  fd_ = -1;
+  fd_.reset();
   shut_ = false;
   return {};
 }
 
-size_t SocketPort::unacknowledged(bool fin_sent) {
+size_t SocketTarget::unacknowledged(bool fin_sent) {
   int queued = 0;
-  if (::ioctl(fd_, SIOCOUTQ, &queued) < 0 || queued <= 0)
+  if (::ioctl(fd_.get(), SIOCOUTQ, &queued) < 0 || queued <= 0)
     return 0;
   // Once the sending side is shut, the queue counts the FIN as one more.
   if (fin_sent)
@@ -214,23 +236,22 @@ size_t SocketPort::unacknowledged(bool fin_sent) {
   return static_cast<size_t>(queued);
 }
 
-BufferedPort::Outcome SocketPort::broken(bool fin_sent) {
+BufferedPort::Outcome SocketTarget::broken(bool fin_sent) {
   size_t lost = std::min(unacknowledged(fin_sent), history_size_);
   unreceived_.resize(lost);
   size_t h = history_.size();
   for (size_t i = 0; i < lost; ++i)
     unreceived_[i] = history_[(history_end_ + h - lost + i) % h];
-  ::close(fd_);
-  fd_ = -1;
+  fd_.reset();
   shut_ = false;
   return {kStatusIoError, true};
 }
 
-bool SocketPort::discard_input(bool& ended) {
+bool SocketTarget::discard_input(bool& ended) {
   // A printer may talk back; nobody listens, but it must not fill up.
   for (;;) {
     char drop[4096];
-    ssize_t r = ::recv(fd_, drop, sizeof drop, MSG_DONTWAIT);
+    ssize_t r = ::recv(fd_.get(), drop, sizeof drop, MSG_DONTWAIT);
     if (r > 0 || (r < 0 && errno == EINTR))
       continue;
     if (r == 0) {
@@ -241,7 +262,7 @@ bool SocketPort::discard_input(bool& ended) {
   }
 }
 
-void SocketPort::remember(const uint8_t* data, size_t count) {
+void SocketTarget::remember(const uint8_t* data, size_t count) {
   size_t h = history_.size();
   if (count >= h) {
     std::memcpy(history_.data(), data + count - h, h);
@@ -255,5 +276,12 @@ void SocketPort::remember(const uint8_t* data, size_t count) {
   history_end_ = (history_end_ + count) % h;
   history_size_ = std::min(h, history_size_ + count);
 }
+
+}  // namespace
+
+SocketPort::SocketPort(std::string address, const PortTimings& timings)
+    : BufferedPort(std::make_unique<SocketTarget>(std::move(address), timings),
+                   {kSocketBuffer, true, false},
+                   timings) {}
 
 }  // namespace rv

@@ -29,6 +29,38 @@ struct PortTimings {
   std::chrono::milliseconds gather_limit{100};
 };
 
+// Owns a file descriptor: closes it when it goes or gets another one.
+class UniqueFd {
+ public:
+  UniqueFd() = default;
+  explicit UniqueFd(int fd) : fd_(fd) {}
+  ~UniqueFd() { reset(); }
+  UniqueFd(UniqueFd&& other) noexcept : fd_(other.release()) {}
+  UniqueFd& operator=(UniqueFd&& other) noexcept {
+    if (this != &other)
+      reset(other.release());
+    return *this;
+  }
+  UniqueFd(const UniqueFd&) = delete;
+  UniqueFd& operator=(const UniqueFd&) = delete;
+
+  // The descriptor, or -1.
+  int get() const { return fd_; }
+  explicit operator bool() const { return fd_ >= 0; }
+  // Gives the descriptor up without closing it.
+  int release() {
+    int fd = fd_;
+    fd_ = -1;
+    return fd;
+  }
+  // Closes the descriptor held (if any) and holds `fd`; gives close()'s
+  // result (0 when nothing was held).
+  int reset(int fd = -1);
+
+ private:
+  int fd_ = -1;
+};
+
 // A port that gathers bytes in memory and writes them to its target in blocks.
 //
 // Job: opened at the first byte (a device also at initialise), ended by
@@ -38,9 +70,58 @@ struct PortTimings {
 // writing the kept bytes in order, finishing an interrupted job end) and
 // reports the outcome. While an error is latched the port takes no bytes, so
 // a byte whose send failed is sent again by the caller exactly once.
+//
+// The port owns its Target, the half that knows one kind of target, and ends
+// an open job when it is destroyed.
 class BufferedPort : public PrinterPort {
  public:
-  ~BufferedPort() override = default;
+  // What a target operation did: status 0 when it went well, else a status
+  // byte with error bits; lost when the target is gone and must be opened
+  // again (the target has already closed itself); kept_open when a job end
+  // could not finish but the target stays open for another try.
+  struct Outcome {
+    uint8_t status = 0;
+    bool lost = false;
+    bool kept_open = false;
+  };
+
+  // How bytes reach one kind of target. The port calls open, then write (and
+  // check and reset) while it is open, then close.
+  class Target {
+   public:
+    virtual ~Target() = default;
+    // Opens the target for a job; on failure leaves it closed.
+    virtual Outcome open() = 0;
+    // Writes bytes; `written` says how many the target took, also on failure.
+    virtual Outcome write(const uint8_t* data, size_t count, size_t& written) = 0;
+    // Ends the job on the open target and closes it (closed afterwards unless
+    // the outcome says kept_open).
+    virtual Outcome close() = 0;
+    // Looks at an open target that reported an error (a device reads its
+    // driver's status); 0 when it seems fine.
+    virtual Outcome check() { return {}; }
+    // The initialise signal on the open target, after every gathered byte
+    // has been written. Only called on ports that open at initialise.
+    virtual Outcome reset() { return {}; }
+    // After a lost outcome: bytes the target had taken but the far end never
+    // received, in order; they go out again before the kept bytes.
+    virtual std::vector<uint8_t> take_unreceived() { return {}; }
+    // The status byte of a healthy target.
+    virtual uint8_t ready_status() const { return kStatusReady; }
+  };
+
+  // How a port gathers: `capacity` bytes before a write; `timed`: gathered
+  // bytes also leave after timings.gather_limit; `opens_at_initialise`:
+  // initialise opens the target and resets it.
+  struct Gathering {
+    size_t capacity = 4096;
+    bool timed = false;
+    bool opens_at_initialise = false;
+  };
+
+  BufferedPort(std::unique_ptr<Target> target, Gathering gathering, const PortTimings& timings);
+  // Ends an open job (one more try first when the target has failed).
+  ~BufferedPort() override;
   BufferedPort(const BufferedPort&) = delete;
   BufferedPort& operator=(const BufferedPort&) = delete;
 
@@ -54,68 +135,46 @@ class BufferedPort : public PrinterPort {
   // Bytes gathered and not yet written (tests).
   size_t gathered() const { return end_ - start_; }
 
- protected:
-  // What a target operation did: status 0 when it went well, else a status
-  // byte with error bits; lost when the target is gone and must be opened
-  // again (the target has already closed itself); kept_open when a job end
-  // could not finish but the target stays open for another try.
-  struct Outcome {
-    uint8_t status = 0;
-    bool lost = false;
-    bool kept_open = false;
+ private:
+  enum class State {
+    kClosed,  // no job on the target; the next byte opens it
+    kOpen,    // a job on an open, healthy target: bytes gather, blocks go out
+    kFailed,  // an error is latched: the port takes nothing, keeps every byte
+              // the target did not take, and tries again at status reads
+  };
+  // What a failure left behind; meaningful in kFailed only.
+  struct Failure {
+    uint8_t status = 0;        // the latched error status
+    bool reported = false;     // a status read has shown it
+    bool target_open = false;  // the target stayed open; else it is opened again
+    bool job_left = false;     // the job goes on once the target is back
+    bool ending = false;       // end_job was asked for and has yet to finish
   };
 
-  // `capacity`: bytes gathered before a write. `timed`: gathered bytes leave
-  // after timings.gather_limit.
-  BufferedPort(size_t capacity, bool timed, const PortTimings& timings);
-
-  // Opens the target for a job; on failure leaves it closed.
-  virtual Outcome open_target() = 0;
-  // Writes bytes; `written` says how many the target took, also on failure.
-  virtual Outcome write_target(const uint8_t* data, size_t count, size_t& written) = 0;
-  // Ends the job on the open target and closes it (closed afterwards unless
-  // the outcome says kept_open).
-  virtual Outcome close_target() = 0;
-  // Looks at an open target that reported an error (a device reads its
-  // driver's status); 0 when it seems fine.
-  virtual Outcome check_target() { return {}; }
-  // The initialise signal on the open target, after every gathered byte has
-  // been written. Only called when opens_at_initialise_ is set.
-  virtual Outcome reset_target() { return {}; }
-  // After a lost outcome: bytes the target had taken but the far end never
-  // received, in order; they go out again before the kept bytes.
-  virtual std::vector<uint8_t> take_unreceived() { return {}; }
-  // Best effort at destruction: ends an open job. Subclass destructors call it.
-  void finish();
-
-  const PortTimings timings_;
-  uint8_t ok_status_ = kStatusReady;  // status of a healthy target
-  bool opens_at_initialise_ = false;  // initialise opens the target and resets it
-
- private:
+  uint8_t ready() const { return target_->ready_status(); }
+  bool room() const { return state_ == State::kOpen && end_ < buf_.size(); }
+  bool target_open() const {
+    return state_ == State::kOpen || (state_ == State::kFailed && failure_.target_open);
+  }
   uint8_t send_slow(uint8_t byte);
   bool make_room();
   bool open_job();
   bool write_out();
   void close_job();
   void recover();
-  void fail(Outcome outcome);
+  void fail(Outcome outcome, bool target_open, bool job_left = true);
   void put_back(const std::vector<uint8_t>& bytes);
-  void healthy();
   void tick();
 
+  std::unique_ptr<Target> target_;
+  const PortTimings timings_;
+  const Gathering gathering_;
+  State state_ = State::kClosed;
+  Failure failure_;
   std::vector<uint8_t> buf_;
-  size_t capacity_;
-  size_t start_ = 0;  // gathered bytes are buf_[start_, end_)
+  size_t start_ = 0;  // gathered bytes are buf_[start_, end_); none while closed
   size_t end_ = 0;
-  size_t limit_ = 0;  // end_ may grow to this without a write: 0 unless open and healthy
-  bool open_ = false;
-  bool pending_close_ = false;  // end_job could not finish; the next recovery does
-  bool reopen_ = false;         // the last failure was an open; recovery opens again
-  uint8_t error_ = 0;           // latched error status, 0 when healthy
-  bool fresh_ = false;          // error_ not yet reported by a status read
-  bool timed_;
-  long countdown_;
+  long countdown_;  // bytes until a timed port looks at the clock
   std::chrono::steady_clock::time_point last_out_{};
 };
 
@@ -168,24 +227,6 @@ class SystemDeviceCalls : public DeviceCalls {
 class DevicePort : public BufferedPort {
  public:
   DevicePort(std::string path, DeviceKind kind, DeviceCalls& calls, const PortTimings& timings);
-  ~DevicePort() override;
-
- protected:
-  Outcome open_target() override;
-  Outcome write_target(const uint8_t* data, size_t count, size_t& written) override;
-  Outcome close_target() override;
-  Outcome check_target() override;
-  Outcome reset_target() override;
-
- private:
-  // Reads the driver's status into ok_status_; the error part as an outcome.
-  Outcome read_status();
-  Outcome give_up(int err);
-
-  std::string path_;
-  DeviceKind kind_;
-  DeviceCalls& calls_;
-  int fd_ = -1;
 };
 
 // --- Command --------------------------------------------------------------
@@ -197,20 +238,6 @@ class DevicePort : public BufferedPort {
 class PipePort : public BufferedPort {
  public:
   PipePort(std::string command, const PortTimings& timings);
-  ~PipePort() override;
-
- protected:
-  Outcome open_target() override;
-  Outcome write_target(const uint8_t* data, size_t count, size_t& written) override;
-  Outcome close_target() override;
-
- private:
-  // Closes the command's input and waits for it; false when it failed.
-  bool reap();
-
-  std::string command_;
-  int fd_ = -1;
-  pid_t pid_ = -1;
 };
 
 // --- Socket ---------------------------------------------------------------
@@ -229,31 +256,6 @@ bool parse_socket_address(const std::string& text, std::string& host, std::strin
 class SocketPort : public BufferedPort {
  public:
   SocketPort(std::string address, const PortTimings& timings);
-  ~SocketPort() override;
-
- protected:
-  Outcome open_target() override;
-  Outcome write_target(const uint8_t* data, size_t count, size_t& written) override;
-  Outcome close_target() override;
-  std::vector<uint8_t> take_unreceived() override { return std::move(unreceived_); }
-
- private:
-  // Closes a broken connection, keeping the bytes it never delivered.
-  Outcome broken(bool fin_sent);
-  // Bytes sent that the far end has not acknowledged.
-  size_t unacknowledged(bool fin_sent);
-  // Reads and drops what the far end sent; false when the connection broke.
-  // Sets `ended` when the far end sends no more.
-  bool discard_input(bool& ended);
-  void remember(const uint8_t* data, size_t count);
-
-  std::string address_;
-  int fd_ = -1;
-  bool shut_ = false;             // the sending side is shut (a job end is under way)
-  std::vector<uint8_t> history_;  // ring of the last bytes sent on this connection
-  size_t history_end_ = 0;
-  size_t history_size_ = 0;
-  std::vector<uint8_t> unreceived_;
 };
 
 // --- File -----------------------------------------------------------------
@@ -263,16 +265,6 @@ class SocketPort : public BufferedPort {
 class FilePort : public BufferedPort {
  public:
   FilePort(std::string path, const PortTimings& timings);
-  ~FilePort() override;
-
- protected:
-  Outcome open_target() override;
-  Outcome write_target(const uint8_t* data, size_t count, size_t& written) override;
-  Outcome close_target() override;
-
- private:
-  std::string path_;
-  int fd_ = -1;
 };
 
 }  // namespace rv
