@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -14,30 +15,29 @@ constexpr size_t kFileBuffer = 1 << 20;
 
 class FileTarget : public BufferedPort::Target {
  public:
-  explicit FileTarget(std::string path) : path_(std::move(path)) {}
+  FileTarget(std::string path, const PortTimings& timings)
+      : path_(std::move(path)), timings_(timings) {}
 
   BufferedPort::Outcome open() override {
-    fd_.reset(::open(path_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOCTTY, 0666));
+    // Without blocking: a FIFO that nobody reads fails (ENXIO) instead of
+    // waiting for a reader.
+    fd_.reset(::open(path_.c_str(),
+                     O_WRONLY | O_CREAT | O_APPEND | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666));
     if (!fd_)
       return {kStatusIoError, false};
     return {};
   }
 
   BufferedPort::Outcome write(const uint8_t* data, size_t count, size_t& written) override {
-    written = 0;
-    while (written < count) {
-      ssize_t r = ::write(fd_.get(), data + written, count - written);
-      if (r > 0) {
-        written += static_cast<size_t>(r);
-      } else if (r < 0 && errno == EINTR) {
-        continue;
-      } else {
-        // ENOSPC, EDQUOT, EIO, EROFS...: a full disk is not out of paper. The
-        // file stays open; the next try writes on where this one stopped.
-        return {kStatusIoError, false};
-      }
-    }
-    return {};
+    int err = write_waiting(fd_.get(), data, count, written, timings_.write_timeout, false);
+    if (err == 0)
+      return {};
+    // A FIFO or terminal that takes nothing: a retry writes on.
+    if (err == ETIMEDOUT)
+      return {kStatusSelected | kStatusTimeout, false};
+    // ENOSPC, EDQUOT, EIO, EROFS, EPIPE...: a full disk is not out of paper.
+    // The file stays open; the next try writes on where this one stopped.
+    return {kStatusIoError, false};
   }
 
   BufferedPort::Outcome close() override {
@@ -48,15 +48,22 @@ class FileTarget : public BufferedPort::Target {
     return {};
   }
 
+  bool writes_into(const std::string& path) const override {
+    struct stat mine, theirs;
+    return ::stat(path_.c_str(), &mine) == 0 && ::stat(path.c_str(), &theirs) == 0 &&
+           mine.st_dev == theirs.st_dev && mine.st_ino == theirs.st_ino;
+  }
+
  private:
   std::string path_;
+  const PortTimings timings_;
   UniqueFd fd_;
 };
 
 }  // namespace
 
 FilePort::FilePort(std::string path, const PortTimings& timings)
-    : BufferedPort(std::make_unique<FileTarget>(std::move(path)),
+    : BufferedPort(std::make_unique<FileTarget>(std::move(path), timings),
                    {kFileBuffer, false, false},
                    timings) {}
 

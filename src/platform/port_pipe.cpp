@@ -1,58 +1,18 @@
 #include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 
 #include "platform/port_targets.h"
-#include "platform/signals.h"
 
 namespace rv {
 
 namespace {
 
 constexpr size_t kPipeBuffer = 64 * 1024;
-
-// Blocks SIGPIPE while it lives, so a write to a command that stopped reading
-// fails with EPIPE instead of ending the program; a SIGPIPE raised meanwhile
-// is taken off the queue before the old mask comes back.
-class SigpipeGuard {
- public:
-  SigpipeGuard() {
-    sigemptyset(&set_);
-    sigaddset(&set_, SIGPIPE);
-    pthread_sigmask(SIG_BLOCK, &set_, &old_);
-    sigset_t pending;
-    sigpending(&pending);
-    was_pending_ = sigismember(&pending, SIGPIPE) == 1;
-  }
-  ~SigpipeGuard() {
-    if (raised_ && !was_pending_) {
-      timespec zero{};
-      sigtimedwait(&set_, nullptr, &zero);
-    }
-    pthread_sigmask(SIG_SETMASK, &old_, nullptr);
-  }
-  SigpipeGuard(const SigpipeGuard&) = delete;
-  SigpipeGuard& operator=(const SigpipeGuard&) = delete;
-  // A write failed with EPIPE: the signal is pending now.
-  void raised() { raised_ = true; }
-
- private:
-  sigset_t set_;
-  sigset_t old_;
-  bool was_pending_ = false;
-  bool raised_ = false;
-};
-
-int poll_ms(std::chrono::steady_clock::duration d) {
-  auto ms = std::chrono::ceil<std::chrono::milliseconds>(d).count();
-  return static_cast<int>(std::clamp<long long>(ms, 0, 60000));
-}
 
 class PipeTarget : public BufferedPort::Target {
  public:
@@ -68,7 +28,7 @@ class PipeTarget : public BufferedPort::Target {
 
   BufferedPort::Outcome close() override {
     if (!reap())
-      return {kStatusIoError, false};
+      return {kStatusIoError, true};  // the job did not go through: it goes again
     return {};
   }
 
@@ -123,34 +83,15 @@ BufferedPort::Outcome PipeTarget::open() {
 }
 
 BufferedPort::Outcome PipeTarget::write(const uint8_t* data, size_t count, size_t& written) {
-  written = 0;
-  SigpipeGuard guard;
-  auto deadline = std::chrono::steady_clock::now() + timings_.write_timeout;
-  while (written < count) {
-    ssize_t r = ::write(fd_.get(), data + written, count - written);
-    if (r > 0) {
-      written += static_cast<size_t>(r);
-      deadline = std::chrono::steady_clock::now() + timings_.write_timeout;
-      continue;
-    }
-    if (r < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) {
-      auto left = deadline - std::chrono::steady_clock::now();
-      // Out of time, or Ctrl-C: the command stays; a retry writes on.
-      if (left <= std::chrono::steady_clock::duration::zero() || pending_end_signal())
-        return {kStatusSelected | kStatusTimeout, false};
-      if (errno == EINTR)
-        continue;
-      pollfd p{fd_.get(), POLLOUT, 0};
-      ::poll(&p, 1, poll_ms(left));
-      continue;
-    }
-    // EPIPE: the command stopped reading (it ended early or failed to start).
-    if (r < 0 && errno == EPIPE)
-      guard.raised();
-    reap();
-    return {kStatusIoError, true};
-  }
-  return {};
+  int err = write_waiting(fd_.get(), data, count, written, timings_.write_timeout, false);
+  if (err == 0)
+    return {};
+  // Out of time, or Ctrl-C: the command stays; a retry writes on.
+  if (err == ETIMEDOUT)
+    return {kStatusSelected | kStatusTimeout, false};
+  // EPIPE: the command stopped reading (it ended early or failed to start).
+  reap();
+  return {kStatusIoError, true};
 }
 
 bool PipeTarget::reap() {
@@ -172,7 +113,7 @@ bool PipeTarget::reap() {
 
 PipePort::PipePort(std::string command, const PortTimings& timings)
     : BufferedPort(std::make_unique<PipeTarget>(std::move(command), timings),
-                   {kPipeBuffer, false, false},
+                   {kPipeBuffer, false, false, true},
                    timings) {}
 
 }  // namespace rv

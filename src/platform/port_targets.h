@@ -61,6 +61,44 @@ class UniqueFd {
   int fd_ = -1;
 };
 
+// Waits until `fd` is ready for `events` (poll) or `deadline` passes; gives
+// way at once to an ending signal (Ctrl-C, SIGTERM, SIGHUP). True when ready.
+bool wait_ready(int fd, short events, std::chrono::steady_clock::time_point deadline);
+
+// Writes to a descriptor that does not block: waits for room while the target
+// takes nothing for up to `timeout`, and gives way at once to an ending signal.
+// A socket is written with send() and never raises SIGPIPE; for anything else
+// SIGPIPE is held off. `written` says how many bytes went. Gives 0 when all
+// went, ETIMEDOUT when it stopped waiting, else the errno of the failed write.
+int write_waiting(int fd,
+                  const uint8_t* data,
+                  size_t count,
+                  size_t& written,
+                  std::chrono::milliseconds timeout,
+                  bool socket);
+
+// The bytes of one job in an unlinked temporary file (in $TMPDIR, else /tmp),
+// so that a job can be sent again from its first byte without being held in
+// memory. The file is made at the first byte and goes with the copy.
+class JobCopy {
+ public:
+  // Bytes kept.
+  size_t size() const { return size_; }
+  // Writes bytes after the kept ones without counting them; false when the
+  // file cannot be made or written.
+  bool stage(const uint8_t* data, size_t count);
+  // Counts the first `count` staged bytes as kept.
+  void keep(size_t count) { size_ += count; }
+  // Reads kept bytes from `offset`; gives how many (0 on a read error).
+  size_t read(size_t offset, uint8_t* out, size_t count) const;
+  // Forgets every byte (the file shrinks to nothing).
+  void clear();
+
+ private:
+  UniqueFd fd_;
+  size_t size_ = 0;
+};
+
 // A port that gathers bytes in memory and writes them to its target in blocks.
 //
 // Job: opened at the first byte (a device also at initialise), ended by
@@ -70,6 +108,10 @@ class UniqueFd {
 // writing the kept bytes in order, finishing an interrupted job end) and
 // reports the outcome. While an error is latched the port takes no bytes, so
 // a byte whose send failed is sent again by the caller exactly once.
+//
+// A port that keeps jobs (a command, a connection) also keeps every byte of
+// the job its target took in a JobCopy until the job has ended well: when the
+// target is lost, the next try sends the whole job again from its first byte.
 //
 // The port owns its Target, the half that knows one kind of target, and ends
 // an open job when it is destroyed.
@@ -103,20 +145,21 @@ class BufferedPort : public PrinterPort {
     // The initialise signal on the open target, after every gathered byte
     // has been written. Only called on ports that open at initialise.
     virtual Outcome reset() { return {}; }
-    // After a lost outcome: bytes the target had taken but the far end never
-    // received, in order; they go out again before the kept bytes.
-    virtual std::vector<uint8_t> take_unreceived() { return {}; }
     // The status byte of a healthy target.
     virtual uint8_t ready_status() const { return kStatusReady; }
+    // True when the bytes go into the file at `path`.
+    virtual bool writes_into(const std::string& /*path*/) const { return false; }
   };
 
   // How a port gathers: `capacity` bytes before a write; `timed`: gathered
   // bytes also leave after timings.gather_limit; `opens_at_initialise`:
-  // initialise opens the target and resets it.
+  // initialise opens the target and resets it; `keeps_job`: a lost target
+  // gets the whole job again.
   struct Gathering {
     size_t capacity = 4096;
     bool timed = false;
     bool opens_at_initialise = false;
+    bool keeps_job = false;
   };
 
   BufferedPort(std::unique_ptr<Target> target, Gathering gathering, const PortTimings& timings);
@@ -131,6 +174,7 @@ class BufferedPort : public PrinterPort {
   size_t send_run(const uint8_t* data, size_t count) override;
   void end_job() override;
   void flush() override;
+  bool writes_into(const std::string& path) const override { return target_->writes_into(path); }
 
   // Bytes gathered and not yet written (tests).
   size_t gathered() const { return end_ - start_; }
@@ -160,10 +204,10 @@ class BufferedPort : public PrinterPort {
   bool make_room();
   bool open_job();
   bool write_out();
+  bool resend();
   void close_job();
   void recover();
   void fail(Outcome outcome, bool target_open, bool job_left = true);
-  void put_back(const std::vector<uint8_t>& bytes);
   void tick();
 
   std::unique_ptr<Target> target_;
@@ -174,7 +218,9 @@ class BufferedPort : public PrinterPort {
   std::vector<uint8_t> buf_;
   size_t start_ = 0;  // gathered bytes are buf_[start_, end_); none while closed
   size_t end_ = 0;
-  long countdown_;  // bytes until a timed port looks at the clock
+  JobCopy copy_;          // a job-keeping port's job so far
+  size_t copy_sent_ = 0;  // bytes of copy_ the open target has had
+  long countdown_;        // bytes until a timed port looks at the clock
   std::chrono::steady_clock::time_point last_out_{};
 };
 
@@ -232,9 +278,10 @@ class DevicePort : public BufferedPort {
 // --- Command --------------------------------------------------------------
 
 // `|COMMAND`: one run of `/bin/sh -c COMMAND` per job with the bytes on its
-// standard input (its output goes to /dev/null). A command that cannot start,
-// stops reading (EPIPE) or ends with a failure status is an I/O error; the job
-// end closes its input and waits for it.
+// standard input (its output goes to /dev/null). The job end closes its input
+// and waits for it. A command that cannot start, stops reading (EPIPE) or ends
+// with a failure status is an I/O error, and the next try runs it again with
+// the whole job: a job is kept until its command has exited with status 0.
 class PipePort : public BufferedPort {
  public:
   PipePort(std::string command, const PortTimings& timings);
@@ -250,9 +297,10 @@ bool parse_socket_address(const std::string& text, std::string& host, std::strin
 // the rest, shuts the sending side, waits until the far end has acknowledged
 // every byte and closed (a time-out when it makes no progress for
 // timings.close_timeout; a far end that keeps the connection after taking
-// everything is left after that long) and closes. A refused or broken
-// connection is an I/O error, a send that stalls a time-out; bytes the far end
-// never acknowledged are sent again on the next connection.
+// everything is left after that long) and closes. A send that stalls is a
+// time-out and goes on where it stopped. A refused or broken connection is an
+// I/O error; a raw printer drops a job whose connection breaks, so the next
+// connection gets the whole job again from its first byte.
 class SocketPort : public BufferedPort {
  public:
   SocketPort(std::string address, const PortTimings& timings);
@@ -261,7 +309,9 @@ class SocketPort : public BufferedPort {
 // --- File -----------------------------------------------------------------
 
 // A file, appended to; open for the length of a job. Every failure (full
-// disk, quota, read-only, no such directory) is an I/O error.
+// disk, quota, read-only, no such directory) is an I/O error. Also a FIFO or
+// a terminal: opened without blocking (a FIFO without a reader is an I/O
+// error), and a write that makes no progress is a time-out.
 class FilePort : public BufferedPort {
  public:
   FilePort(std::string path, const PortTimings& timings);

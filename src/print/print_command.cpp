@@ -1,5 +1,7 @@
 #include "print/print_command.h"
 
+#include <string>
+
 #include "print/print_run.h"
 #include "print/setup.h"
 
@@ -12,6 +14,15 @@ void confirm_print(Program& p) {
     con.beep();
     con.write_at(25, 20, " You Must select a FILE to print FIRST! ");
     con.beep();
+    return;
+  }
+  // A spool file that is the document would be read while it grows.
+  if (p.ports.port(p.settings.printer_port).writes_into(p.doc_path)) {
+    con.beep();
+    con.set_colors(4, 15);
+    con.write_at(25, 16,
+                 " LPT" + std::to_string(p.settings.printer_port + 1) +
+                     " prints INTO this FILE! Choose another Port. ");
     return;
   }
   if (p.print_now) {
