@@ -268,8 +268,8 @@ class SystemDeviceCalls : public DeviceCalls {
 
 // A printer device (/dev/lp0, /dev/usb/lp0): the status comes from the
 // driver, initialise resets a parallel printer, the device is open for the
-// length of a job. A device without a printer driver's status (any other
-// character device) counts as ready.
+// length of a job. A status request the driver does not answer counts as
+// ready.
 class DevicePort : public BufferedPort {
  public:
   DevicePort(std::string path, DeviceKind kind, DeviceCalls& calls, const PortTimings& timings);
