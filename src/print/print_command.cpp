@@ -15,11 +15,10 @@ void confirm_print(Program& p) {
   }
   // A spool file that is the document would be read while it grows.
   if (p.ports.port(p.settings.printer_port).writes_into(p.doc_path)) {
-    con.beep();
-    con.set_colors(4, 15);
-    con.write_at(25, 16,
-                 " LPT" + std::to_string(p.settings.printer_port + 1) +
-                     " prints INTO this FILE! Choose another Port. ");
+    con.status_message(16,
+                       " LPT" + std::to_string(p.settings.printer_port + 1) +
+                           " prints INTO this FILE! Choose another Port. ",
+                       Bell::before);
     return;
   }
   if (p.print_now) {
