@@ -2,6 +2,7 @@
 
 #include "dialogs/font_style.h"
 #include "files/file_dialog.h"
+#include "files/outside_programs.h"
 #include "print/print_command.h"
 #include "screen/main_menu.h"
 
@@ -28,10 +29,11 @@ int read_command(Program& p) {
   switch (con.get_raw_key()) {
     case kScanAltV:
       con.clear_status_line();
-      // The viewer comes here.
+      view_document(p);
       return kAlreadyRun;
     case kScanAltS:
-      // The command shell comes here; the status line is left as it is.
+      // The status line is left as it is.
+      run_command_shell(p);
       return kAlreadyRun;
     default:
       return kRefusedKey;
