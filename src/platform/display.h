@@ -34,12 +34,13 @@ class Display {
 // A display with no terminal behind it: the frame lives in memory only.
 // It accepts the modes it is given (none by default, as when standard output
 // is not a terminal) and counts bells. Tests may let it hand over as if it
-// had a terminal; it then notes what it kept on the screen.
+// had a terminal; it then notes the screen it handed over with.
 class HeadlessDisplay : public Display {
  public:
   HeadlessDisplay() = default;
-  explicit HeadlessDisplay(std::set<int> accepted, bool hands_over = false)
-      : accepted_(std::move(accepted)), hands_over_(hands_over) {}
+  explicit HeadlessDisplay(std::set<int> accepted) : accepted_(std::move(accepted)) {}
+  // Lets other programs be started as if there were a terminal.
+  void allow_hand_over() { hands_over_ = true; }
   bool set_mode(int mode) override {
     if (!accepted_.count(mode))
       return false;
@@ -50,8 +51,9 @@ class HeadlessDisplay : public Display {
   void present(const Frame&) override { ++presents_; }
   void bell() override { ++bells_; }
   bool can_hand_over() const override { return hands_over_; }
-  void hand_over(const Frame&, int keep_rows) override {
+  void hand_over(const Frame& frame, int keep_rows) override {
     ++hand_overs_;
+    handed_over_ = frame;
     kept_rows_ = keep_rows;
   }
   void take_back() override { ++take_backs_; }
@@ -63,6 +65,7 @@ class HeadlessDisplay : public Display {
   int hand_overs() const { return hand_overs_; }
   int take_backs() const { return take_backs_; }
   int kept_rows() const { return kept_rows_; }
+  const Frame& handed_over() const { return handed_over_; }
 
  private:
   std::set<int> accepted_;
@@ -74,6 +77,7 @@ class HeadlessDisplay : public Display {
   int hand_overs_ = 0;
   int take_backs_ = 0;
   int kept_rows_ = 0;
+  Frame handed_over_;
 };
 
 }  // namespace rv
