@@ -94,8 +94,15 @@ int run_in_foreground(const std::string& path,
   stop.sa_handler = SIG_DFL;
   sigemptyset(&stop.sa_mask);
   ::sigaction(SIGTSTP, &stop, &saved_stop);
+  // The terminal whole: when this program's errors go elsewhere (a log),
+  // the program's own (a shell's prompt among them) go to the terminal.
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (::isatty(STDOUT_FILENO) && !::isatty(STDERR_FILENO))
+    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
   pid_t pid = -1;
-  int error = spawn_process(path, argv, env, nullptr, pid);
+  int error = spawn_process(path, argv, env, &actions, pid);
+  posix_spawn_file_actions_destroy(&actions);
   if (error == 0) {
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {

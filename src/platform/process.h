@@ -37,8 +37,10 @@ int spawn_process(const std::string& path,
                   const posix_spawn_file_actions_t* actions,
                   pid_t& pid);
 
-// Runs a program that takes over the terminal (spawn_process without file
-// actions) and waits until it ends. Meanwhile Ctrl-C and Ctrl-\ are the
+// Runs a program that takes over the terminal and waits until it ends. It
+// gets this program's standard input and output, and standard error too
+// unless that is not a terminal while the output is, when it gets the
+// output's terminal there as well. Meanwhile Ctrl-C and Ctrl-\ are the
 // program's alone and Ctrl-Z stops both. Gives 0 when the program ran,
 // whatever its exit status, else the errno that kept it from starting.
 int run_in_foreground(const std::string& path,

@@ -1,11 +1,12 @@
 # A first start without a configuration: the display question, the opening
 # screen, the menu. S saves a settings file, U the configuration, Alt-V shows
-# a document in less and q comes back. A second start reads the saved
-# configuration and asks nothing.
+# a document in less and q comes back, Alt-S runs a shell and exit comes
+# back. A second start reads the saved configuration and asks nothing.
 source "$(dirname "$0")/lib.bash" "$1"
 
 command -v less >/dev/null || e2e_fail "less is not installed (scripts/install-deps)"
-unset PAGER LESS LESSOPEN LESSCLOSE
+unset PAGER LESS LESSOPEN LESSCLOSE COMSPEC
+export SHELL=/bin/sh
 export LESSHISTFILE=-
 
 dir="$E2E_DIR/first"
@@ -52,6 +53,21 @@ case "$(e2e_row first 2)" in
   *LETTER.DOC*"│") ;;
   *) e2e_fail "row 2 reads '$(e2e_row first 2)'" first ;;
 esac
+
+# Alt-S: a shell below the two reminder lines, in the terminal modes of the
+# start; Ctrl-C stops what runs in it and not this program; exit comes back.
+e2e_keys first M-s
+e2e_wait_row first 1 "          Remeber to enter EXIT to return to RectoVER..."
+e2e_wait_row first 2 "          Entering DOS....."
+e2e_wait_text first '^[#$] ?$'
+e2e_keys first 'stty -g >stty.shell; sleep 30' Enter
+sleep 0.5
+e2e_keys first C-c
+e2e_keys first 'echo back; exit' Enter
+e2e_wait_row first 1 "┌───────────────────────────┤ RectoVER Main Menu ├─────────────────────────────┐"
+[ "$(cat "$dir/stty.shell")" = "$(cat "$dir/stty.before")" ] ||
+  e2e_fail "the shell got the terminal as $(cat "$dir/stty.shell"), not as at start" first
+e2e_wait_row first 3 "│  D Settings File Name.......: MYSET.DPS                                       │"
 
 # A settings file is named: Q ends at once.
 e2e_keys first q
