@@ -12,13 +12,6 @@ namespace {
 
 constexpr std::string_view kPromptReminder = "Type EXIT to return to RectoVER.$_$_";
 
-// A failure on the status line: bright white on red from `col`, then the bell.
-void show_failure(Console& con, int col, std::string_view text) {
-  con.set_colors(4, 15);
-  con.write_at(25, col, text);
-  con.beep();
-}
-
 // A variable's value when it is set and not empty.
 std::string value_or(const Program& p, const char* name, const std::string& fallback) {
   std::optional<std::string> v = p.env.get(name);
@@ -89,9 +82,9 @@ std::string_view start_failure_text(int error) {
 
 void run_command_shell(Program& p) {
   Console& con = p.con;
-  con.set_colors(0, 7);
+  con.set_colors(colors::kNormal);
   con.clear_screen();
-  con.set_colors(12, 7);
+  con.set_colors(colors::kReminder);
   con.write_at(1, 10, " Remeber to enter EXIT to return to RectoVER... ");
   con.write_at(2, 10, " Entering DOS..... ");
 
@@ -101,12 +94,13 @@ void run_command_shell(Program& p) {
   const std::string shell = value_or(p, "COMSPEC", value_or(p, "SHELL", "/bin/sh"));
   int error = run_outside_program(p, {shell}, &prompt, 2);
   if (error != 0) {
-    show_failure(con, 12,
-                 std::string(start_failure_text(error)) + " ERROR Shelling out to DOS...Sorry. ");
+    con.status_message(
+        12, std::string(start_failure_text(error)) + " ERROR Shelling out to DOS...Sorry. ",
+        Bell::after);
     return;
   }
   con.set_screen_mode(p.video_mode);
-  con.set_colors(0, 7);
+  con.set_colors(colors::kNormal);
   con.clear_screen();
   draw_main_menu(p);
   show_settings_panel(p);
@@ -115,7 +109,7 @@ void run_command_shell(Program& p) {
 void view_document(Program& p) {
   Console& con = p.con;
   if (p.doc_path.empty()) {
-    show_failure(con, 27, " There is no file to VIEW. ");
+    con.status_message(27, " There is no file to VIEW. ", Bell::after);
     return;
   }
   std::vector<std::string> argv = split_words(value_or(p, "PAGER", "less"));
@@ -125,7 +119,8 @@ void view_document(Program& p) {
   argv.push_back(p.doc_path.front() == '-' ? "./" + p.doc_path : p.doc_path);
   int error = run_outside_program(p, argv, nullptr, 0);
   if (error != 0) {
-    show_failure(con, 16, std::string(start_failure_text(error)) + " ERROR loading VIEW...Sorry. ");
+    con.status_message(16, std::string(start_failure_text(error)) + " ERROR loading VIEW...Sorry. ",
+                       Bell::after);
     return;
   }
   draw_main_menu(p);
