@@ -26,7 +26,7 @@ e2e_wait_text first "Your Selection"
 e2e_keys first s
 e2e_wait_text first "Enter the file name to save the settings\. Just hit ENTER to Abort\."
 e2e_keys first MYSET Enter
-e2e_wait_row first 3 "│  D Settings File Name.......: MYSET.DPS                                       │"
+e2e_wait_row first 3 "│  D Settings File Name.......: MYSET.DPS                                      │"
 [ "$(cat "$dir/MYSET.DPS")" = "$defaults" ] || e2e_fail "MYSET.DPS holds '$(cat "$dir/MYSET.DPS")'" first
 [ "$(wc -c <"$dir/MYSET.DPS")" -eq 44 ] || e2e_fail "MYSET.DPS is not 44 bytes" first
 
@@ -48,7 +48,7 @@ e2e_wait_text first "^this letter is shown by the viewer\.$"
 e2e_row first 1 | grep -q "^Dear reader,$" || e2e_fail "less does not show the letter" first
 e2e_keys first q
 e2e_wait_row first 1 "┌───────────────────────────┤ RectoVER Main Menu ├─────────────────────────────┐"
-e2e_wait_row first 3 "│  D Settings File Name.......: MYSET.DPS                                       │"
+e2e_wait_row first 3 "│  D Settings File Name.......: MYSET.DPS                                      │"
 case "$(e2e_row first 2)" in
   *LETTER.DOC*"│") ;;
   *) e2e_fail "row 2 reads '$(e2e_row first 2)'" first ;;
@@ -67,7 +67,7 @@ e2e_keys first 'echo back; exit' Enter
 e2e_wait_row first 1 "┌───────────────────────────┤ RectoVER Main Menu ├─────────────────────────────┐"
 [ "$(cat "$dir/stty.shell")" = "$(cat "$dir/stty.before")" ] ||
   e2e_fail "the shell got the terminal as $(cat "$dir/stty.shell"), not as at start" first
-e2e_wait_row first 3 "│  D Settings File Name.......: MYSET.DPS                                       │"
+e2e_wait_row first 3 "│  D Settings File Name.......: MYSET.DPS                                      │"
 
 # A settings file is named: Q ends at once.
 e2e_keys first q
