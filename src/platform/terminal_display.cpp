@@ -268,8 +268,8 @@ void TerminalDisplay::take_back() {
   // to draw; a shell takes the terminal back in that case, and so do we.
   pid_t own = ::getpgrp();
   if (foreground_group_ == own && ::tcgetpgrp(STDIN_FILENO) != own) {
-    struct sigaction ignore {
-    }, saved{};
+    struct sigaction ignore {};
+    struct sigaction saved {};
     ignore.sa_handler = SIG_IGN;
     sigemptyset(&ignore.sa_mask);
     ::sigaction(SIGTTOU, &ignore, &saved);
