@@ -89,8 +89,8 @@ int run_in_foreground(const std::string& path,
   ChildSignalsGuard guard;
   // Ctrl-Z stops the whole foreground group, this program with the child, so
   // the user's shell sees the job stop and can continue both.
-  struct sigaction stop {
-  }, saved_stop{};
+  struct sigaction stop {};
+  struct sigaction saved_stop {};
   stop.sa_handler = SIG_DFL;
   sigemptyset(&stop.sa_mask);
   ::sigaction(SIGTSTP, &stop, &saved_stop);
