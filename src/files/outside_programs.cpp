@@ -1,6 +1,7 @@
 #include "files/outside_programs.h"
 
 #include <cerrno>
+#include <optional>
 #include <string>
 #include <vector>
 
