@@ -7,6 +7,8 @@
 #include "dialogs/patterns.h"
 #include "dialogs/port_sides.h"
 #include "files/file_dialog.h"
+#include "files/outside_programs.h"
+#include "files/save_dialogs.h"
 #include "print/print_command.h"
 #include "screen/main_menu.h"
 
@@ -23,10 +25,11 @@ int read_command(Program& p) {
   switch (con.get_raw_key()) {
     case kScanAltV:
       con.clear_status_line();
-      // The viewer comes here.
+      view_document(p);
       return kAlreadyRun;
     case kScanAltS:
-      // The command shell comes here; the status line is left as it is.
+      // The status line is left as it is.
+      run_command_shell(p);
       return kAlreadyRun;
     default:
       return kRefusedKey;
@@ -98,17 +101,17 @@ bool run_command(Program& p, int code) {
     case 'P':
       confirm_print(p);
       return false;
+    case 'S':
+      save_settings_dialog(p);
+      return false;
+    case 'U':
+      save_configuration(p);
+      return false;
     case 'Z':
       draw_main_menu(p);
       return false;
     case 'Q':
       return confirm_quit(p);
-
-    // Commands whose dialogs are still to come: for now they act as a letter
-    // without a command (the loop has echoed it and will redraw the panel).
-    case 'U':  // save the configuration
-    case 'S':  // save a settings file
-      return false;
 
     default:  // A, E, J, K, T, Y and kAlreadyRun: nothing to run
       return false;
