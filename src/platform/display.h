@@ -2,8 +2,6 @@
 // in-memory frame, and the bell.
 #pragma once
 
-#include <set>
-
 #include "platform/frame.h"
 
 namespace rv {
@@ -22,34 +20,14 @@ class Display {
   virtual void bell() = 0;
 };
 
-// A display with no terminal behind it: the frame lives in memory only.
-// It accepts the modes it is given (none by default, as when standard output
-// is not a terminal) and counts bells.
+// A display with no terminal behind it (standard output is not a terminal):
+// the frame lives in memory only, no text mode can be set, the bell is silent.
 class HeadlessDisplay : public Display {
  public:
-  HeadlessDisplay() = default;
-  explicit HeadlessDisplay(std::set<int> accepted) : accepted_(std::move(accepted)) {}
-  bool set_mode(int mode) override {
-    if (!accepted_.count(mode))
-      return false;
-    mode_ = mode;
-    return true;
-  }
-  void restore() override { restored_ = true; }
-  void present(const Frame&) override { ++presents_; }
-  void bell() override { ++bells_; }
-
-  int mode() const { return mode_; }
-  int bells() const { return bells_; }
-  int presents() const { return presents_; }
-  bool restored() const { return restored_; }
-
- private:
-  std::set<int> accepted_;
-  int mode_ = 0;
-  int bells_ = 0;
-  int presents_ = 0;
-  bool restored_ = false;
+  bool set_mode(int) override { return false; }
+  void restore() override {}
+  void present(const Frame&) override {}
+  void bell() override {}
 };
 
 }  // namespace rv

@@ -1,7 +1,6 @@
 // Environment variables, behind an interface so tests can give their own.
 #pragma once
 
-#include <map>
 #include <optional>
 #include <string>
 
@@ -21,23 +20,6 @@ class SystemEnvironment : public Environment {
  public:
   std::optional<std::string> get(const std::string& name) const override;
   void set(const std::string& name, const std::string& value) override;
-};
-
-// A private set of variables for tests.
-class MapEnvironment : public Environment {
- public:
-  MapEnvironment() = default;
-  explicit MapEnvironment(std::map<std::string, std::string> vars) : vars_(std::move(vars)) {}
-  std::optional<std::string> get(const std::string& name) const override {
-    auto it = vars_.find(name);
-    if (it == vars_.end())
-      return std::nullopt;
-    return it->second;
-  }
-  void set(const std::string& name, const std::string& value) override { vars_[name] = value; }
-
- private:
-  std::map<std::string, std::string> vars_;
 };
 
 }  // namespace rv

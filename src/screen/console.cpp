@@ -235,11 +235,15 @@ void Console::refresh() {
   display_.present(frame_);
 }
 
-std::string Console::text_at(int row, int first, int last) const {
+std::string frame_text(const Frame& frame, int row, int first, int last) {
   std::string bytes;
   for (int col = first; col <= last; ++col)
-    bytes += static_cast<char>(cell(row, col).ch);
+    bytes += static_cast<char>(frame.cells[row - 1][col - 1].ch);
   return glyphs_to_utf8(bytes);
+}
+
+std::string Console::text_at(int row, int first, int last) const {
+  return frame_text(frame_, row, first, last);
 }
 
 std::string Console::row_text(int row) const {

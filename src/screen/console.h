@@ -146,4 +146,7 @@ class Console {
 // The upper-case letter for a letter key; 7 for any other key.
 int upcase_key(int key);
 
+// Columns first..last of one row of a frame as UTF-8 glyphs.
+std::string frame_text(const Frame& frame, int row, int first, int last);
+
 }  // namespace rv

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <vector>
 
 #include "support/test_program.h"
@@ -86,14 +85,6 @@ TEST(ConsoleTest, ClearingAreasKeepsTheFrame) {
   EXPECT_TRUE(t.con.frame().cursor_visible);
 }
 
-// A display that notes, at every bell, whether the text was on the screen.
-class BellWatch : public HeadlessDisplay {
- public:
-  std::function<bool()> text_shown;
-  std::vector<bool> shown_at_bell;
-  void bell() override { shown_at_bell.push_back(text_shown()); }
-};
-
 TEST(ConsoleTest, StatusMessageWritesInTheStatusColoursWithTheBellWhereAsked) {
   const std::pair<Bell, std::vector<bool>> cases[] = {{Bell::none, {}},
                                                       {Bell::before, {false}},
@@ -101,15 +92,14 @@ TEST(ConsoleTest, StatusMessageWritesInTheStatusColoursWithTheBellWhereAsked) {
                                                       {Bell::before_and_after, {false, true}}};
   for (const auto& [bell, shown_at_bell] : cases) {
     SCOPED_TRACE(static_cast<int>(bell));
-    ScriptedKeyboard keys;
-    BellWatch display;
-    Console con(keys, display);
-    display.text_shown = [&] { return con.text_at(25, 12, 15) == " Hi "; };
-    con.status_message(12, " Hi ", bell);
-    EXPECT_EQ(con.row_text(25), std::string(11, ' ') + " Hi " + std::string(65, ' '));
-    EXPECT_EQ(con.cell(25, 12).attr, make_attr(colors::kStatus));
-    EXPECT_EQ(con.current_attr(), make_attr(colors::kStatus));
-    EXPECT_EQ(display.shown_at_bell, shown_at_bell);
+    TestProgram t;
+    std::vector<bool> shown;  // at each bell: whether the text stood on the screen
+    t.display.on_bell = [&] { shown.push_back(t.con.text_at(25, 12, 15) == " Hi "); };
+    t.con.status_message(12, " Hi ", bell);
+    EXPECT_EQ(t.con.row_text(25), std::string(11, ' ') + " Hi " + std::string(65, ' '));
+    EXPECT_EQ(t.con.cell(25, 12).attr, make_attr(colors::kStatus));
+    EXPECT_EQ(t.con.current_attr(), make_attr(colors::kStatus));
+    EXPECT_EQ(shown, shown_at_bell);
   }
 }
 
@@ -189,8 +179,8 @@ TEST(ConsoleTest, ReadLineEditsEchoesAndRefusesBeyondCapacity) {
 }
 
 TEST(ConsoleTest, ScreenModesGoToTheDisplay) {
-  ScriptedKeyboard keys;
-  HeadlessDisplay none;
+  testing::ScriptedKeyboard keys;
+  HeadlessDisplay none;  // as with no terminal
   Console headless(keys, none);
   EXPECT_FALSE(headless.set_screen_mode(3));
   EXPECT_FALSE(headless.set_screen_mode(7));
