@@ -149,7 +149,7 @@ bool Console::key_ready() {
     // cycle that asks; look every 32 calls, and poll once per interval.
     if ((poll_calls_++ & 31) != 0)
       return false;
-    auto now = std::chrono::steady_clock::now();
+    auto now = clock_();
     if (now < next_poll_)
       return false;
     next_poll_ = now + poll_interval_;

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <vector>
 
+#include "support/fake_clock.h"
 #include "support/test_program.h"
 
 namespace rv {
@@ -176,6 +178,46 @@ TEST(ConsoleTest, ReadLineEditsEchoesAndRefusesBeyondCapacity) {
   t.con.read_line(line, 64);
   EXPECT_EQ(line, "z");
   EXPECT_EQ(t.con.text_at(20, 1, 3), "z  ");
+}
+
+TEST(ConsoleTest, KeyReadyLooksAtTheKeyboardOncePerPollInterval) {
+  using std::chrono::milliseconds;
+  TestProgram t;
+  testing::FakeClock clock;
+  t.con.set_clock(clock.clock());
+  t.con.set_poll_interval(milliseconds(40));
+  // Many calls between two ticks; each look also shows the screen.
+  auto ask = [&](int calls) {
+    int ready = 0;
+    for (int i = 0; i < calls; ++i)
+      ready += t.con.key_ready() ? 1 : 0;
+    return ready;
+  };
+  ask(100);
+  EXPECT_EQ(t.keys.ready_calls(), 1);  // the first call looks
+  EXPECT_EQ(t.display.presents(), 1);
+  clock.advance(milliseconds(39));
+  ask(100);
+  EXPECT_EQ(t.keys.ready_calls(), 1);
+  clock.advance(milliseconds(1));
+  ask(32);  // the clock is read every 32 calls
+  EXPECT_EQ(t.keys.ready_calls(), 2);
+  EXPECT_EQ(t.display.presents(), 2);
+  ask(100);
+  EXPECT_EQ(t.keys.ready_calls(), 2);
+  clock.advance(milliseconds(400));  // ten intervals late: still one look
+  ask(100);
+  EXPECT_EQ(t.keys.ready_calls(), 3);
+  // A key pressed between ticks shows at the next tick, and stays to be read.
+  t.keys.type("k");
+  EXPECT_EQ(ask(100), 0);
+  clock.advance(milliseconds(40));
+  EXPECT_EQ(ask(100), 1);
+  EXPECT_EQ(t.keys.remaining(), 1u);
+  // Without an interval every call looks.
+  t.con.set_poll_interval(milliseconds(0));
+  EXPECT_EQ(ask(10), 10);
+  EXPECT_EQ(t.keys.ready_calls(), 14);
 }
 
 TEST(ConsoleTest, ScreenModesGoToTheDisplay) {
