@@ -21,7 +21,7 @@ std::string format_styles(int first) {
 
 }  // namespace
 
-void ask_font_style(Program& p) {
+bool pick_font_style(Program& p) {
   Console& con = p.con;
   con.set_colors(colors::kHeading);
   con.write_at(17, 12, "Select the Character Style for the Document to be Printed");
@@ -37,16 +37,20 @@ void ask_font_style(Program& p) {
     con.move_to(kInputRow, kInputColumn);
     int key = con.read_key();
     if (key == 13 || key == 27)
-      break;
+      return false;
     if (key >= '0' && key <= '9') {
       con.echo_key(key);
       p.settings.font_style = static_cast<int16_t>(key - '0');
-      check_page_width(p);
-      break;
+      return true;
     }
     con.beep();
   }
-  con.clear_message_area();
+}
+
+void ask_font_style(Program& p) {
+  if (pick_font_style(p))
+    check_page_width(p);
+  p.con.clear_message_area();
 }
 
 }  // namespace rv

@@ -104,6 +104,22 @@ TEST(CheckPageWidthTest, TheStyleDialogRepeatsTheTestUntilALineFitsOrTheUserLeav
   EXPECT_EQ(u.con.bells(), 2);
 }
 
+TEST(CheckPageWidthTest, ALongPasteOfStylesThatDoNotFitKeepsAsking) {
+  // Every key is one more round of the too-narrow test; a paste of a million
+  // must not use up the stack.
+  TestProgram t;
+  apply_default_settings(t.p.settings);
+  draw_main_menu(t.p);
+  t.p.settings.form_width = 2.0;
+  t.keys.type(std::string(1000000, '4')).key(27);
+  check_page_width(t.p);
+  EXPECT_EQ(t.p.settings.font_style, 4);
+  EXPECT_EQ(t.p.settings.left_margin, -20);
+  EXPECT_EQ(t.con.bells(), 1000001);
+  EXPECT_EQ(t.con.text_at(17, 2, 79), std::string(78, ' '));
+  EXPECT_EQ(t.keys.remaining(), 0u);
+}
+
 TEST(CheckPageWidthTest, ValuesFromAFileOutsideEveryRangeDoNotBreakIt) {
   TestProgram t;
   apply_default_settings(t.p.settings);
