@@ -4,6 +4,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/environment.h"
 
@@ -20,6 +21,12 @@ class MapEnvironment : public Environment {
     return it->second;
   }
   void set(const std::string& name, const std::string& value) override { vars_[name] = value; }
+  std::vector<std::string> entries() const override {
+    std::vector<std::string> out;
+    for (const auto& [name, value] : vars_)
+      out.push_back(name + "=" + value);
+    return out;
+  }
 
  private:
   std::map<std::string, std::string> vars_;
