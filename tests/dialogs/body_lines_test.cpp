@@ -61,7 +61,7 @@ TEST(AdjustBodyLinesTest, KeepsTheSpareLinesOfThePage) {
     s.page_numbering = static_cast<int16_t>(c.page_numbering);
     s.body_lines = static_cast<int16_t>(c.old_body);
     std::vector<std::string> at_bell;
-    t.display.at_bell = [&] { at_bell.push_back(t.con.row_text(25)); };
+    t.display.on_bell = [&] { at_bell.push_back(t.con.row_text(25)); };
     adjust_body_lines(t.p, c.change, c.old_body, c.old_spacing, c.old_length);
     EXPECT_EQ(s.body_lines, c.body);
     // The message, also when nothing changed, with the bell after it.

@@ -473,7 +473,7 @@ TEST(SettingDialogsTest, MarginAndGutterInTheWrongModeOnlySaySo) {
     DialogRun d([&](PrintSettings& s) { s.double_sided = static_cast<int16_t>(c.double_sided); });
     d.t.con.write_at(18, 10, "left standing");
     std::vector<std::string> at_bell;
-    d.t.display.at_bell = [&] { at_bell.push_back(d.t.con.text_at(25, 1, 80)); };
+    d.t.display.on_bell = [&] { at_bell.push_back(d.t.con.text_at(25, 1, 80)); };
     c.dialog(d.t.p);
     d.expect_status(c.col, c.message);
     EXPECT_EQ(d.t.con.cell(25, c.col).attr, make_attr(colors::kStatus));

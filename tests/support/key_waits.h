@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/cp437.h"
 #include "screen/console.h"
 
 namespace rv::testing {
@@ -30,10 +29,7 @@ class KeyWaits {
 
   // Columns first..last of a row as UTF-8 glyphs, as seen at wait `wait`.
   std::string text(size_t wait, int row, int first = 1, int last = kScreenCols) const {
-    std::string bytes;
-    for (int col = first; col <= last; ++col)
-      bytes += static_cast<char>(screens.at(wait).cells[row - 1][col - 1].ch);
-    return glyphs_to_utf8(bytes);
+    return frame_text(screens.at(wait), row, first, last);
   }
   uint8_t attr(size_t wait, int row, int col) const {
     return screens.at(wait).cells[row - 1][col - 1].attr;

@@ -1,13 +1,17 @@
-// A Program wired to fakes: scripted keys, a headless display, memory printer
-// ports and a private environment. Tests script keys, run an operation and
-// read the screen and the ports.
+// A Program wired to fakes: scripted keys, a display in memory, memory
+// printer ports and a private environment. Tests script keys, run an
+// operation and read the screen and the ports.
 #pragma once
 
-#include <functional>
 #include <ostream>
+#include <string>
 
 #include "core/program.h"
 #include "files/settings_file.h"
+#include "support/fake_display.h"
+#include "support/map_environment.h"
+#include "support/memory_ports.h"
+#include "support/scripted_keyboard.h"
 
 namespace rv {
 // GoogleTest shows a settings record as its settings-file line.
@@ -18,22 +22,9 @@ inline void PrintTo(const PrintSettings& s, std::ostream* out) {
 
 namespace rv::testing {
 
-// A headless display that also runs a test's hook at every bell, so a test
-// sees what the screen showed when the bell rang.
-class WatchedDisplay : public HeadlessDisplay {
- public:
-  using HeadlessDisplay::HeadlessDisplay;
-  std::function<void()> at_bell;
-  void bell() override {
-    HeadlessDisplay::bell();
-    if (at_bell)
-      at_bell();
-  }
-};
-
 struct TestProgram {
   ScriptedKeyboard keys;
-  WatchedDisplay display{{2, 3, 7}};
+  FakeDisplay display{{2, 3, 7}};
   Console con{keys, display};
   MemoryPorts ports;
   MapEnvironment env;
