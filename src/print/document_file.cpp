@@ -5,6 +5,8 @@
 
 #include <cerrno>
 
+#include "platform/signals.h"
+
 namespace rv {
 namespace {
 constexpr size_t kBufferSize = 256 * 1024;
@@ -37,6 +39,9 @@ int DocumentFile::refill() {
   }
   // Byte 0 of the buffer is kept free so that unget() always has room.
   for (;;) {
+    // Once per buffer: a document without end (a huge sparse file) still
+    // gives way to Ctrl-C, SIGTERM and SIGHUP.
+    check_interrupt();
     ssize_t n = ::read(fd_, buf_.data() + 1, kBufferSize);
     if (n > 0) {
       pos_ = 1;

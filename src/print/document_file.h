@@ -27,6 +27,8 @@ class DocumentFile {
 
   // The next byte 0-255, or kEnd at the end of the file. Reaching the end sets
   // the end-of-file state; so does a read error, which also sets failed().
+  // Throws Interrupted, before reading a new buffer, when a signal has asked
+  // the program to end.
   int get() {
     if (pos_ < len_)
       return buf_[pos_++];
