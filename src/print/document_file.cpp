@@ -1,6 +1,7 @@
 #include "print/document_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -20,9 +21,15 @@ DocumentFile::~DocumentFile() {
 
 bool DocumentFile::open(const std::string& path) {
   close();
-  fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Without blocking, so that a FIFO put in the document's place cannot hold
+  // the open; it is refused, like anything else that is not a regular file.
+  // (Reads of a regular file do not heed O_NONBLOCK.)
+  fd_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   pos_ = len_ = 0;
   eof_ = failed_ = false;
+  struct stat st;
+  if (fd_ >= 0 && (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)))
+    close();
   return fd_ >= 0;
 }
 

@@ -20,7 +20,7 @@ class DocumentFile {
   DocumentFile& operator=(const DocumentFile&) = delete;
 
   // Opens a file (path in file-system form) from its first byte; false when
-  // it cannot be opened.
+  // it cannot be opened or is not a regular file. Never blocks.
   bool open(const std::string& path);
   void close();
   bool is_open() const { return fd_ >= 0; }

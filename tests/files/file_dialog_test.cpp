@@ -138,12 +138,25 @@ TEST_F(FileDialogTest, NotFoundAsksAgainAndAnEmptyLineKeepsTheOldName) {
   EXPECT_EQ(t_.keys.remaining(), 0u);
 }
 
-TEST_F(FileDialogTest, ADirectoryIsNotADocument) {
+TEST_F(FileDialogTest, OnlyARegularFileIsADocumentOrASettingsFile) {
   tmp_.mkdir("work/FOLDER.DOC");
-  t_.keys.type("folder\r").type("\r");
-  ask_file_name(t_.p, FileKind::document);
-  EXPECT_EQ(t_.p.doc_path, "");
-  EXPECT_EQ(text_at(7, 22, 10, 62), "Was NOT found, please try again or hit ENTER to abort");
+  tmp_.fifo("work/PIPE.DOC");
+  tmp_.fifo("work/PIPE.DPS", "1 12 9 8 90 1 3 0 70 5 1 4 1 0\n");
+  for (const char* typed : {"folder\r", "pipe\r", "/dev/zero\r"}) {
+    SCOPED_TRACE(typed);
+    waits_.clear();
+    t_.keys.type(typed).type("\r");
+    ask_file_name(t_.p, FileKind::document);
+    EXPECT_EQ(t_.p.doc_path, "");
+    EXPECT_EQ(text_at(waits_.size() - 1, 22, 10, 62),
+              "Was NOT found, please try again or hit ENTER to abort");
+  }
+  waits_.clear();
+  t_.keys.type("pipe\r").type("\r");
+  ask_file_name(t_.p, FileKind::settings);
+  EXPECT_EQ(t_.p.settings_path, "");
+  EXPECT_EQ(text_at(waits_.size() - 1, 22, 10, 62),
+            "Was NOT found, please try again or hit ENTER to abort");
 }
 
 TEST_F(FileDialogTest, TypedCodePage437ReachesTheFileSystemAsUtf8) {
