@@ -8,7 +8,6 @@ namespace rv {
 namespace {
 
 constexpr int kInputRow = 21;
-constexpr int kInputColumn = 40;
 
 // One line of the five pitches, numbered from `first`.
 void format_styles(std::string& out, int first) {
@@ -23,11 +22,11 @@ void format_styles(std::string& out, int first) {
 
 bool pick_font_style(Program& p) {
   Console& con = p.con;
-  con.set_colors(0, 3);
+  con.set_colors(colors::kHeading);
   con.write_at(17, 12, "Select the Character Style for the Document to be Printed");
   con.write_at(18, 6, "Draft Mode ");
   con.write_at(19, 6, "NLQ-LQ Mode");
-  con.set_colors(0, 11);
+  con.set_colors(colors::kChoices);
   format_styles(p.scratch_line, 0);
   con.write_at(18, 19, p.scratch_line);
   format_styles(p.scratch_line, 5);
@@ -35,7 +34,7 @@ bool pick_font_style(Program& p) {
   con.write_at(20, 18, "(10 CPI) (12 CPI)  (15 CPI)     (17 CPI)      (20 CPI)");
 
   for (;;) {
-    con.set_colors(0, 7);
+    con.set_colors(colors::kNormal);
     con.move_to(kInputRow, kInputColumn);
     int key = con.read_key();
     if (key == 13 || key == 27)

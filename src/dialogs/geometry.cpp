@@ -4,19 +4,11 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
-#include <string_view>
 
 #include "dialogs/font_style.h"
 
 namespace rv {
 namespace {
-
-// A status-line message with the bell before it.
-void status_with_bell(Console& con, int col, std::string_view text) {
-  con.beep();
-  con.set_colors(4, 15);
-  con.write_at(25, col, text);
-}
 
 // A margin computed in inches, truncated toward zero and kept in the range of
 // the field (settings files can hold any values).
@@ -59,10 +51,12 @@ void check_page_width(Program& p) {
     s.left_margin = truncate_margin(
         (chars_per_inch(s) * s.form_width - s.chars_per_line - s.gutter_margin) / 2.0);
     if (s.left_margin >= 0) {
-      status_with_bell(p.con, 12, " Horizontal Margin has been adjusted for centered lines. ");
+      p.con.status_message(12, " Horizontal Margin has been adjusted for centered lines. ",
+                           Bell::before);
       break;
     }
-    status_with_bell(p.con, 9, " Page width too small for character size, Select another Size. ");
+    p.con.status_message(9, " Page width too small for character size, Select another Size. ",
+                         Bell::before);
     asked = true;
     if (!pick_font_style(p))
       break;

@@ -43,7 +43,7 @@ TEST(CheckPageWidthTest, CentresTheLineOrRefusesTooNarrowAForm) {
     t.p.settings.chars_per_line = static_cast<int16_t>(c.chars_per_line);
     t.p.settings.gutter_margin = static_cast<int16_t>(c.gutter);
     t.p.settings.left_margin = 9;
-    t.con.set_colors(4, 15);
+    t.con.set_colors({4, 15});
     t.con.write_at(25, 2, std::string(78, '#'));
     if (c.narrow)
       t.keys.key(27);  // leaves the style dialog
@@ -67,7 +67,7 @@ TEST(CheckPageWidthTest, DoubleSidedSetsNoMarginAndNoMessage) {
   t.p.settings.double_sided = 1;
   t.p.settings.left_margin = 5;
   t.p.settings.chars_per_line = 200;  // far too wide: no test is made
-  t.con.set_colors(4, 15);
+  t.con.set_colors({4, 15});
   t.con.write_at(25, 2, "old message");
   check_page_width(t.p);
   EXPECT_EQ(t.p.settings.left_margin, 0);
