@@ -33,13 +33,34 @@ e2e_wait_mode() {
   done
 }
 
-# e2e_run SESSION ARGS: runs the program from the shell as one job, which
-# notes its process id (pid) and exit status (status).
+# e2e_wait_job SESSION yes|no: waits until a job holds the terminal (yes) or
+# the shell has it back (no).
+e2e_wait_job() {
+  local shell owner end=$((SECONDS + E2E_TIMEOUT))
+  shell=$(e2e_tmux display-message -p -t "$1" '#{pane_pid}')
+  while :; do
+    owner=$(ps -o tpgid= -p "$shell" | tr -d ' ')
+    if [ "$2" = yes ]; then [ "$owner" != "$shell" ] && break; else [ "$owner" = "$shell" ] && break; fi
+    [ $SECONDS -lt $end ] || e2e_fail "the terminal's owner never became what was waited for" "$1"
+    sleep 0.1
+  done
+}
+
+# e2e_run SESSION ARGS: runs the program from the shell's prompt, as a job of
+# its own.
 e2e_run() {
   local session=$1
   shift
-  e2e_keys "$session" "( (echo \$BASHPID >pid; exec $(printf %q "$E2E_BIN") $*); echo \$? >status )" Enter
-  e2e_pid "$session" >/dev/null
+  e2e_keys "$session" "$(printf %q "$E2E_BIN") $*" Enter
+  e2e_wait_job "$session" yes
+}
+
+# e2e_ended SESSION STATUS: waits for the program to end and checks its exit
+# status.
+e2e_ended() {
+  e2e_wait_job "$1" no
+  e2e_keys "$1" "echo \$? >status" Enter
+  e2e_expect_status "$1" "$2"
 }
 
 # e2e_stop_and_continue SESSION: Ctrl-Z, then fg at the shell's prompt.
@@ -61,7 +82,7 @@ e2e_stop_and_continue redirected
 e2e_wait_mode redirected -icanon
 e2e_keys redirected q
 e2e_keys redirected y
-e2e_expect_status redirected 0
+e2e_ended redirected 0
 
 # The full screen: the menu is drawn again after fg, and keys act at once.
 e2e_shell screen
@@ -72,7 +93,7 @@ e2e_wait_text screen "Your Selection"
 e2e_keys screen q
 e2e_wait_text screen "Are you SURE you want to quit\? \(Y/N\)"
 e2e_keys screen y
-e2e_expect_status screen 0
+e2e_ended screen 0
 
 for session in redirected screen; do
   e2e_keys "$session" "stty -g >stty.after" Enter
