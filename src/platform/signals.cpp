@@ -32,8 +32,10 @@ RestoreSlot g_slots[2];
 alignas(16) char g_crash_stack[64 * 1024];
 
 constexpr int kEndSignals[] = {SIGINT, SIGTERM, SIGHUP};
-// A quit key (Ctrl-\) dumps core like a crash; it gets the same care.
-constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT, SIGQUIT};
+// Every signal that dumps core is a crash here: faults, an abort, a limit
+// passed (file size, processor time), and the quit key (Ctrl-\).
+constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS,  SIGILL,  SIGFPE,  SIGABRT,
+                                 SIGSYS,  SIGTRAP, SIGXFSZ, SIGXCPU, SIGQUIT};
 
 // Puts every armed terminal back. Only async-signal-safe calls.
 void restore_terminals_now() {
