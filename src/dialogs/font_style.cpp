@@ -1,6 +1,7 @@
 #include "dialogs/font_style.h"
 
 #include <cstdio>
+#include <string>
 
 #include "dialogs/geometry.h"
 
@@ -10,12 +11,12 @@ namespace {
 constexpr int kInputRow = 21;
 
 // One line of the five pitches, numbered from `first`.
-void format_styles(std::string& out, int first) {
+std::string format_styles(int first) {
   char buf[96];
   std::snprintf(buf, sizeof buf,
                 "%1d-Pica  %1d-Elite  %1d-Fifteen  %1d-Cond. Pica  %1d-Cond. Elite", first,
                 first + 1, first + 2, first + 3, first + 4);
-  out = buf;
+  return buf;
 }
 
 }  // namespace
@@ -27,10 +28,8 @@ bool pick_font_style(Program& p) {
   con.write_at(18, 6, "Draft Mode ");
   con.write_at(19, 6, "NLQ-LQ Mode");
   con.set_colors(colors::kChoices);
-  format_styles(p.scratch_line, 0);
-  con.write_at(18, 19, p.scratch_line);
-  format_styles(p.scratch_line, 5);
-  con.write_at(19, 19, p.scratch_line);
+  con.write_at(18, 19, format_styles(0));
+  con.write_at(19, 19, format_styles(5));
   con.write_at(20, 18, "(10 CPI) (12 CPI)  (15 CPI)     (17 CPI)      (20 CPI)");
 
   for (;;) {

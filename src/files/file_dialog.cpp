@@ -53,18 +53,18 @@ void ask_file_name(Program& p, FileKind kind) {
       return;
     }
     // From here on the name is in file-system form.
-    p.input_line = cp437_to_utf8(typed);
-    add_default_extension(p.input_line, document ? kDocumentExtension : kSettingsExtension);
-    std::string found = find_file(p, p.input_line);
+    std::string name = cp437_to_utf8(typed);
+    add_default_extension(name, document ? kDocumentExtension : kSettingsExtension);
+    std::string found = find_file(p, name);
     if (!found.empty())
-      p.input_line = found;
+      name = found;
 
     std::ifstream in;
-    if (!open_for_reading(in, p.input_line)) {
+    if (!open_for_reading(in, name)) {
       // The name tried, then blanks to the frame, so no tail of a longer
       // name tried before stays; a name too long for the row shows its end.
       constexpr int kWidth = kMessageArea.right - 10 + 1;
-      std::string shown = panel_file_name(p.input_line, kWidth);
+      std::string shown = panel_file_name(name, kWidth);
       shown.resize(kWidth, ' ');
       con.set_colors(colors::kNotice);
       con.write_at(21, 10, shown);
@@ -72,11 +72,11 @@ void ask_file_name(Program& p, FileKind kind) {
       continue;
     }
     if (!document) {
-      p.settings_path = p.input_line;
+      p.settings_path = name;
       read_settings_file(in, p.settings);
       return;
     }
-    p.doc_path = p.input_line;
+    p.doc_path = name;
     in.close();
     ask_mll(p);
     return;

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdio>
+#include <string>
 
 namespace rv {
 namespace {
@@ -27,11 +28,11 @@ constexpr Scrambled kCreditOne("the many patient users.");
 constexpr Scrambled kCreditTwo("and to all who wrote in.");
 
 template <size_t N>
-const std::string& unscramble(const Scrambled<N>& line, std::string& scratch) {
-  scratch.clear();
+std::string unscramble(const Scrambled<N>& line) {
+  std::string text;
   for (size_t i = 0; line.bytes[i] != 0; ++i)
-    scratch += static_cast<char>(line.bytes[i] - kScramble);
-  return scratch;
+    text += static_cast<char>(line.bytes[i] - kScramble);
+  return text;
 }
 
 }  // namespace
@@ -57,7 +58,7 @@ int choose_screen_mode(Console& con) {
   }
 }
 
-void show_opening_screen(Console& con, std::string& scratch) {
+void show_opening_screen(Console& con) {
   con.set_colors(colors::kNormal);
   con.clear_screen();
   con.draw_double_box(colors::kOpeningBox, {2, 2, 23, 78});
@@ -65,10 +66,9 @@ void show_opening_screen(Console& con, std::string& scratch) {
   con.set_colors(colors::kBanner);
   char banner[64];
   std::snprintf(banner, sizeof banner, " RectoVER v. %1.2f \xC4\xC4 The Sheet Miser ", kVersion);
-  scratch = banner;
-  con.write_at(5, 9, scratch);
+  con.write_at(5, 9, banner);
   con.set_colors(colors::kOnBlue);
-  con.write_at(8, 21, unscramble(kTagLine, scratch));
+  con.write_at(8, 21, unscramble(kTagLine));
   con.set_colors(colors::kOpeningText);
   con.write_at(10, 7, "RectoVER is free software: use it, copy it and give it away as");
   con.write_at(11, 7, "you like. It comes with no warranty of any kind; keep a spare copy");
@@ -77,8 +77,8 @@ void show_opening_screen(Console& con, std::string& scratch) {
   con.set_colors(colors::kNormal);
   con.write_at(16, 20, "Many thanks for their help:");
   con.set_colors(colors::kCredits);
-  con.write_at(16, 48, unscramble(kCreditOne, scratch));
-  con.write_at(17, 48, unscramble(kCreditTwo, scratch));
+  con.write_at(16, 48, unscramble(kCreditOne));
+  con.write_at(17, 48, unscramble(kCreditTwo));
   con.set_colors(colors::kOnBlue);
   con.write_at(19, 21, " Thank you for saving paper and trees. ");
   con.set_colors(colors::kEmphasis);
