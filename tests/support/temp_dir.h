@@ -59,6 +59,12 @@ class TempDir {
       throw std::runtime_error("cannot fill a FIFO");
     return path(name);
   }
+  // Writes a file that may be run (a stand-in program) and gives its full path.
+  std::string write_program(const std::string& name, const std::string& bytes) const {
+    write(name, bytes);
+    std::filesystem::permissions(path(name), std::filesystem::perms::owner_all);
+    return path(name);
+  }
   // The whole contents of a file, or "<missing>".
   std::string read(const std::string& name) const {
     std::ifstream in(path(name), std::ios::binary);
