@@ -15,6 +15,9 @@
 #include "platform/signals.h"
 #include "print/print_run.h"
 #include "print/scan.h"
+#include "support/fake_display.h"
+#include "support/map_environment.h"
+#include "support/scripted_keyboard.h"
 #include "support/temp_dir.h"
 
 namespace rv {
@@ -59,11 +62,11 @@ std::string sparse_file(const testing::TempDir& dir, const std::string& head, of
                                        bool double_sided,
                                        const std::function<void(Program&)>& operation) {
   install_signal_handlers();
-  ScriptedKeyboard keys;
-  HeadlessDisplay display({3});
+  testing::ScriptedKeyboard keys;
+  testing::FakeDisplay display({3});
   Console con(keys, display);
   SinkPorts ports;
-  MapEnvironment env;
+  testing::MapEnvironment env;
   Program p(con, ports, env);
   apply_default_settings(p.settings);
   p.settings.double_sided = static_cast<int16_t>(double_sided);
