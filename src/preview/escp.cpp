@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 #include "platform/cp437.h"
 
@@ -26,61 +27,19 @@ constexpr double kPointsDown = 72.0 / kInch;
 // data block after the parameters, or with a list ended by NUL, are sized in
 // run_escape and escape_byte.
 int parameter_count(uint8_t command) {
-  switch (command) {
-    case ' ':
-    case '!':
-    case '%':
-    case '+':
-    case '-':
-    case '/':
-    case '3':
-    case 'A':
-    case 'C':
-    case 'I':
-    case 'J':
-    case 'N':
-    case 'Q':
-    case 'R':
-    case 'S':
-    case 'U':
-    case 'W':
-    case 'a':
-    case 'b':
-    case 'i':
-    case 'j':
-    case 'k':
-    case 'l':
-    case 'm':
-    case 'p':
-    case 'q':
-    case 'r':
-    case 's':
-    case 't':
-    case 'w':
-    case 'x':
-    case 25:
-      return 1;
-    case '$':
-    case '?':
-    case 'K':
-    case 'L':
-    case 'Y':
-    case 'Z':
-    case '\\':
-    case 'c':
-    case 'e':
-    case 'f':
-      return 2;
-    case '&':
-    case '(':
-    case '*':
-    case ':':
-    case 'X':
-    case '^':
-      return 3;
-    default:
-      return 0;
-  }
+  static constexpr std::string_view kOne = " !%+-/3ACIJNQRSUWabijklmpqrstwx\x19";
+  static constexpr std::string_view kTwo = "$?KLYZ\\cef";
+  static constexpr std::string_view kThree = "&(*:X^";
+  if (command == 0)
+    return 0;
+  char c = static_cast<char>(command);
+  if (kOne.find(c) != std::string_view::npos)
+    return 1;
+  if (kTwo.find(c) != std::string_view::npos)
+    return 2;
+  if (kThree.find(c) != std::string_view::npos)
+    return 3;
+  return 0;
 }
 
 // Bytes per column of a bit image in ESC * mode m.
