@@ -140,7 +140,9 @@ void EscpInterpreter::setup_step(int step_done) {
 
 void EscpInterpreter::end_page(uint64_t next_offset) {
   page_.width = paper_width_ * kPointsAcross;
-  page_.height = s_.form_length * kPointsDown;
+  // A form made shorter on the page still holds the lines printed below it.
+  page_.height = std::max(s_.form_length, page_bottom_) * kPointsDown;
+  page_bottom_ = 0;
   page_.pass = s_.pass;
   page_.number = ++s_.pages_in_pass;
   ++passes_[s_.pass].pages;
@@ -180,6 +182,7 @@ void EscpInterpreter::print(char32_t code, bool italic) {
   if (code != 0 && code != U' ' && code != 0xA0) {
     page_.glyphs.push_back(Glyph{s_.x * kPointsAcross, s_.y * kPointsDown, width * kPointsAcross,
                                  code, s_.near_letter, italic});
+    page_bottom_ = std::max(page_bottom_, s_.y + s_.line_spacing);
     if (!s_.line_inked) {
       s_.line_inked = true;
       ++passes_[s_.pass].lines;

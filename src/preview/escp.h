@@ -88,6 +88,7 @@ class EscpInterpreter {
   Checkpoint page_start_;
   uint64_t offset_ = 0;  // of the byte being interpreted
   Page page_;
+  int page_bottom_ = 0;  // below the lowest line printed on the page
   std::vector<PassStats> passes_;
   const PageSink* sink_ = nullptr;
   bool stop_ = false;

@@ -20,8 +20,10 @@ struct Glyph {
 
 // One sheet side as it left the printer.
 struct Page {
-  double width = 0;           // paper width
-  double height = 0;          // form length in force when the page ended
+  double width = 0;  // paper width
+  // The form length in force when the page ended, or down to its lowest line
+  // when a shorter form was set below it.
+  double height = 0;
   int pass = 0;               // the pass it belongs to, from 0
   int number = 0;             // its place in the pass, from 1
   std::vector<Glyph> glyphs;  // in the order they were printed

@@ -333,6 +333,42 @@ TEST(EscpInterpreterTest, APageInterpretedAgainFromItsCheckpointIsTheSame) {
   }
 }
 
+TEST(EscpInterpreterTest, EveryGlyphOfAnyStreamStandsOnItsPage) {
+  // Streams of random bytes, rich in escape sequences, control codes and
+  // small numbers, on wide and on narrow paper.
+  const std::string alphabet =
+      "\x1b\x1b\x1b\x1b\x00\x01\x02\x03\x08\x09\x0a\x0c\x0d\x0f\x12"
+      "\x80\xc9\xff"
+      "026CKMPDBgtx*^&(b7 Aa"s;
+  uint32_t seed = 12345;
+  auto next = [&] {
+    seed = seed * 1103515245 + 12345;
+    return (seed >> 16) & 0x7fff;
+  };
+  for (int run = 0; run < 300; ++run) {
+    std::string bytes;
+    for (int i = 0; i < 3000; ++i)
+      bytes += alphabet[next() % alphabet.size()];
+    double width = run % 2 ? 8.5 : 1.0;
+    SCOPED_TRACE(run);
+    Interpreted r = interpret(bytes, width, 1 + next() % 100);
+    int pages = 0;
+    for (const PassStats& p : r.passes)
+      pages += p.pages;
+    EXPECT_EQ(pages, static_cast<int>(r.pages.size()));
+    for (const Page& page : r.pages) {
+      EXPECT_DOUBLE_EQ(page.width, width * 72);
+      EXPECT_GT(page.height, 0);
+      for (const Glyph& g : page.glyphs) {
+        ASSERT_GE(g.x, 0);
+        ASSERT_LE(g.x + g.width, page.width + 1e-9);
+        ASSERT_GE(g.y, 0);
+        ASSERT_LT(g.y, page.height);
+      }
+    }
+  }
+}
+
 TEST(SheetsTest, PairsTheFrontPassWithTheBackPass) {
   struct Case {
     const char* name;
