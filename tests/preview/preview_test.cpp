@@ -298,8 +298,8 @@ TEST(PreviewTest, HelpAndVersionGoToStandardOutput) {
 }
 
 TEST(PreviewTest, ReadsStandardInputThroughAPipe) {
-  const char* bin = std::getenv("RECTOVER_PREVIEW_BIN");
-  ASSERT_NE(bin, nullptr) << "RECTOVER_PREVIEW_BIN is not set";
+  const std::string bin =
+      (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "rectover-preview").string();
   TempDir dir;
   PrintSettings s = testing::worked_example_double();
   dir.write("run.prn", testing::print_run_bytes(s, testing::doc_lines(1, 130)));
