@@ -32,6 +32,7 @@ run: build
 bench: build
 	bench/print
 	bench/scan
+	bench/preview
 
 clean:
 	rm -rf $(BUILD) $(SANITIZE_BUILD)
