@@ -21,7 +21,7 @@ constexpr char kFamily[] = "DejaVu Sans Mono";
 constexpr double kLineHeight = 12;   // points a line of box characters fills (1/6 inch)
 constexpr double kDraftGrey = 0.45;  // draft glyphs are lighter than near letter quality ones
 constexpr double kSlant = 0.2;       // of italic glyphs, in widths per height
-constexpr double kDivider = 0.5;     // line between the sides of a sheet, in points
+constexpr double kDivider = 0.5;     // lines around and between the sides of a sheet
 
 std::string system_error(const std::string& what, const std::string& path, int error) {
   return what + " " + path + ": " + std::strerror(error);
@@ -59,6 +59,9 @@ void paint(cairo_t* cr, PageArtist& artist, const Picture& p) {
     cairo_save(cr);
     cairo_set_source_rgb(cr, 0.6, 0.6, 0.6);
     cairo_set_line_width(cr, kDivider);
+    // The edges of the sheet and the line between its sides.
+    double h = kDivider / 2;
+    cairo_rectangle(cr, h, h, p.width - kDivider, p.height - kDivider);
     cairo_move_to(cr, p.left_width, 0);
     cairo_line_to(cr, p.left_width, p.height);
     cairo_stroke(cr);
