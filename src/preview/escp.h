@@ -65,9 +65,6 @@ class EscpInterpreter {
   // The name of the escape sequence the stream ended inside, e.g. "ESC C".
   std::string unfinished_command() const;
 
-  // Where the page in progress began.
-  const Checkpoint& page_start() const { return page_start_; }
-
   // The passes so far: a new one begins where the set-up sequence comes again
   // after the pass has printed something.
   const std::vector<PassStats>& passes() const { return passes_; }
