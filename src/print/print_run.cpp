@@ -245,7 +245,7 @@ PassEnd run_pass(Run& r) {
         ++r.line_number;
       }
       if (r.line_number > r.body) {
-        print_page_end(p, r.page_number, r.pass, r.line_number);
+        print_page_end(p, r.page_number, r.pass);
         ++r.page_number;
         r.line_number = 1;
       }
