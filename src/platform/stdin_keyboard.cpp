@@ -24,4 +24,9 @@ StdinKeyboard::~StdinKeyboard() {
   disarm_terminal_restore(restore_slot_);
 }
 
+bool StdinKeyboard::key_ready() {
+  check_interrupt();
+  return false;
+}
+
 }  // namespace rv
