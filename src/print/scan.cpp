@@ -129,7 +129,7 @@ void status_with_bell(Console& con, int col, std::string_view text) {
 void scan_document(Program& p) {
   Console& con = p.con;
   DocumentFile doc;
-  if (!doc.open(p.doc_path)) {
+  if (!doc.open(p.doc_path, p.utf8_decoder.get())) {
     con.clear_message_area();
     status_with_bell(con, 15, " The document could not be opened; MLL was not run. ");
     return;

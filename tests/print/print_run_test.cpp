@@ -283,6 +283,20 @@ TEST(PrintRunTest, DocumentsAndSettingsTable) {
   }
 }
 
+TEST(PrintRunTest, Utf8DocumentPrintsInCodePage437WithItsLineEndsAndFormFeeds) {
+  TempDir dir;
+  TestProgram t;
+  t.p.settings = worked_example();
+  t.p.utf8_decoder = std::make_unique<Utf8Decoder>();
+  t.p.doc_path = dir.write("doc.txt",
+                           "caf\xC3\xA9\r\n\xE2\x80\x9Cq\xE2\x80\x9D\xE2\x95\x90\f"
+                           "\xE2\x82\xAC\xFF\rx\n\x1A\xC3\xA9\r\n");
+  print_document(t.p);
+  EXPECT_EQ(t.printed(),
+            single_page(1, line(10, "caf\x82") + line(10, "\"q\"\xCD") + blanks(58)) +
+                single_page(2, sp(10) + "EUR\xFF\r" + sp(10) + "x\n" + line(10, "") + blanks(58)));
+}
+
 // Screen rows and bytes sent, each time the program waits for a key.
 struct Snapshot {
   std::vector<std::string> rows;    // rows 1-25, index 0 = row 1
