@@ -8,16 +8,6 @@
 namespace rv {
 namespace {
 
-// Where the selection prompt takes its key, and how wide the field is.
-constexpr int kSelectRow = 13;
-constexpr int kSelectColumn = 49;
-
-void prepare_selection_field(Console& con) {
-  con.set_colors(0, 7);
-  con.write_at(kSelectRow, kSelectColumn, std::string(13, ' '));
-  con.move_to(kSelectRow, kSelectColumn);
-}
-
 // Reads the key at the selection prompt and gives its command code: an
 // upper-case letter, kRefusedKey, or kAlreadyRun after Alt-V or Alt-S.
 int read_command(Program& p) {
@@ -43,13 +33,11 @@ bool confirm_quit(Program& p) {
   Console& con = p.con;
   if (!p.settings_path.empty())
     return true;
-  con.beep();
-  con.set_colors(0, 15);
-  con.write_at(18, 22, "RectoVER settings are NOT saved yet!");
+  con.show_message(18, 22, colors::kEmphasis, "RectoVER settings are NOT saved yet!", Bell::before);
   con.write_at(19, 22, "Are you SURE you want to quit? (Y/N)");
   con.write_at(21, 16, "Hit Enter or Esc to Abort and Return to RectoVER.");
   for (;;) {
-    con.move_to(23, 40);
+    con.move_to(23, kInputColumn);
     int key = con.read_key();
     if (key == 'Y' || key == 'y')
       return true;
@@ -113,7 +101,7 @@ void command_loop(Program& p) {
     show_settings_panel(p);
     int code;
     for (;;) {
-      prepare_selection_field(con);
+      con.open_field(kSelectionField);
       code = read_command(p);
       if (code == kAlreadyRun)
         break;

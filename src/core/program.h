@@ -1,6 +1,7 @@
-// The program's state: everything it remembers between commands, and the
-// services it reaches the outside world through. One Program exists per run;
-// every operation takes it by reference.
+// The program's state: everything it remembers from one command to a later
+// one, and the services it reaches the outside world through. A value that
+// serves one operation only is that operation's local, not a field here. One
+// Program exists per run; every operation takes it by reference.
 #pragma once
 
 #include <cstdint>
@@ -15,9 +16,8 @@
 
 namespace rv {
 
-// Capacities of the name buffers, in characters. Names are held in strings;
-// these bound what is typed.
-constexpr size_t kNameCapacity = 64;  // a typed file name
+// The most characters a typed file name may have.
+constexpr size_t kNameCapacity = 64;
 
 struct Program {
   Program(Console& console, PrinterPorts& printer_ports, Environment& environment)
@@ -28,9 +28,6 @@ struct Program {
   std::string doc_path;          // the document; empty: none selected
   std::string settings_path;     // the settings file; empty: none named
   std::string config_path;       // where the configuration file was found; empty: nowhere
-  std::string scratch_line;      // shared formatting buffer
-  std::string input_line;        // the name typed in the file name dialog
-  std::string arg_buffer;        // a command-line argument being compared with /p
   bool print_now = false;        // /p was given: print at once without asking
   bool config_loaded = false;    // the configuration file was opened at start
   bool message_pending = false;  // a start-up message waits to be cleared

@@ -15,9 +15,9 @@ namespace {
 // the path where it was found; a name found nowhere stays as typed.
 void locate_name(Program& p, std::string& name, std::string_view extension) {
   add_default_extension(name, extension);
-  p.scratch_line = find_file(p, name);
-  if (!p.scratch_line.empty())
-    name = p.scratch_line;
+  std::string found = find_file(p, name);
+  if (!found.empty())
+    name = found;
 }
 
 }  // namespace
@@ -47,15 +47,11 @@ int run_program(Program& p, const CommandLine& command_line, std::ostream& out) 
   }
 
   // 3. A third argument can only be the switch.
-  if (args.size() >= 3) {
-    p.arg_buffer = args[2];
-    if (is_print_switch(p.arg_buffer))
-      p.print_now = true;
-  }
+  if (args.size() >= 3 && is_print_switch(args[2]))
+    p.print_now = true;
   // 4. The second is the switch or the settings file.
   if (args.size() >= 2) {
-    p.arg_buffer = args[1];
-    if (is_print_switch(p.arg_buffer)) {
+    if (is_print_switch(args[1])) {
       p.print_now = true;
     } else {
       p.settings_path = args[1];
@@ -70,7 +66,7 @@ int run_program(Program& p, const CommandLine& command_line, std::ostream& out) 
 
   // 6. The opening screen when started without arguments.
   if (args.empty())
-    show_opening_screen(con, p.scratch_line);
+    show_opening_screen(con);
 
   // 7. The main menu, without the values yet.
   draw_main_menu(p);

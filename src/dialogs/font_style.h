@@ -11,4 +11,9 @@ namespace rv {
 // it. Blanks the message area when it ends.
 void ask_font_style(Program& p);
 
+// The choice itself: draws the dialog over the message area and reads keys
+// until a digit (echoed, stored in font_style; gives true) or Enter or Esc
+// (gives false). Runs no rule and leaves the message area as it is.
+bool pick_font_style(Program& p);
+
 }  // namespace rv

@@ -4,19 +4,11 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
-#include <string_view>
 
 #include "dialogs/font_style.h"
 
 namespace rv {
 namespace {
-
-// A status-line message with the bell before it.
-void status_with_bell(Console& con, int col, std::string_view text) {
-  con.beep();
-  con.set_colors(4, 15);
-  con.write_at(25, col, text);
-}
 
 // A margin computed in inches, truncated toward zero and kept in the range of
 // the field (settings files can hold any values).
@@ -47,19 +39,30 @@ int page_lines(const PrintSettings& s) {
 
 void check_page_width(Program& p) {
   PrintSettings& s = p.settings;
-  p.con.clear_status_line();
-  if (s.double_sided == 1) {
-    s.left_margin = 0;
-    return;
+  // A style chosen in the dialog is tested again, until the line fits or the
+  // user leaves the dialog; a loop, so that any number of keys is one level.
+  bool asked = false;
+  for (;;) {
+    p.con.clear_status_line();
+    if (s.double_sided == 1) {
+      s.left_margin = 0;
+      break;
+    }
+    s.left_margin = truncate_margin(
+        (chars_per_inch(s) * s.form_width - s.chars_per_line - s.gutter_margin) / 2.0);
+    if (s.left_margin >= 0) {
+      p.con.status_message(12, " Horizontal Margin has been adjusted for centered lines. ",
+                           Bell::before);
+      break;
+    }
+    p.con.status_message(9, " Page width too small for character size, Select another Size. ",
+                         Bell::before);
+    asked = true;
+    if (!pick_font_style(p))
+      break;
   }
-  s.left_margin = truncate_margin(
-      (chars_per_inch(s) * s.form_width - s.chars_per_line - s.gutter_margin) / 2.0);
-  if (s.left_margin >= 0) {
-    status_with_bell(p.con, 12, " Horizontal Margin has been adjusted for centered lines. ");
-    return;
-  }
-  status_with_bell(p.con, 9, " Page width too small for character size, Select another Size. ");
-  ask_font_style(p);
+  if (asked)
+    p.con.clear_message_area();
 }
 
 }  // namespace rv

@@ -20,8 +20,9 @@ int page_lines(const PrintSettings& s);
 
 // Centres a line of chars_per_line characters in the form width that the
 // gutter leaves by setting left_margin, with its status message; when the
-// form is too narrow, says so and opens the character style dialog. Double
-// sided: left_margin 0, no test, no message.
+// form is too narrow, says so and shows the character style choice, and tests
+// again after each style chosen until the line fits or the user leaves the
+// choice. Double sided: left_margin 0, no test, no message.
 void check_page_width(Program& p);
 
 }  // namespace rv

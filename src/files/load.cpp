@@ -6,18 +6,6 @@
 #include "files/settings_file.h"
 
 namespace rv {
-namespace {
-
-// A red-on-black message in the message area, the bell first.
-void show_failure(Console& con, int row, int col, std::string_view text) {
-  con.set_colors(0, 4);
-  con.move_to(row, col);
-  con.beep();
-  con.write(text);
-}
-
-}  // namespace
-
 void load_start_files(Program& p) {
   if (!p.settings_path.empty()) {
     std::ifstream in;
@@ -26,11 +14,13 @@ void load_start_files(Program& p) {
       if (!p.config_loaded)
         fill_unread_settings(p.settings, count);
     } else if (p.config_loaded) {
-      show_failure(p.con, 20, 16, "Setting file NOT found. Using Config Settings.");
+      p.con.show_message(20, 16, colors::kFailure, "Setting file NOT found. Using Config Settings.",
+                         Bell::before);
       p.message_pending = true;
       p.settings_path.clear();
     } else {
-      show_failure(p.con, 20, 16, "Setting file NOT found. Using program settings.");
+      p.con.show_message(20, 16, colors::kFailure,
+                         "Setting file NOT found. Using program settings.", Bell::before);
       apply_default_settings(p.settings);
       p.message_pending = true;
       p.settings_path.clear();
@@ -42,7 +32,9 @@ void load_start_files(Program& p) {
   if (!p.doc_path.empty()) {
     std::ifstream in;
     if (!open_for_reading(in, p.doc_path)) {
-      show_failure(p.con, 18, 10, "The Document file was NOT found, please reenter the filename.");
+      p.con.show_message(18, 10, colors::kFailure,
+                         "The Document file was NOT found, please reenter the filename.",
+                         Bell::before);
       p.message_pending = true;
       p.doc_path.clear();
     }

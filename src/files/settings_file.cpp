@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstdlib>
@@ -121,33 +122,24 @@ bool write_all(int fd, const std::string& contents) {
 int read_settings_values(std::istream& in, PrintSettings& s, int16_t* video_mode) {
   ValueReader reader(in);
   int count = 0;
-  auto integer = [&](int16_t& field, auto valid) {
+  for (const SettingsField& f : kSettingsFields) {
+    std::optional<double> v;
+    if (f.is_real())
+      v = reader.real();
+    else if (std::optional<int16_t> i = reader.integer())
+      v = *i;
+    if (!v || !f.range.holds(*v))
+      return count;
+    f.set(s, *v);
+    ++count;
+  }
+  if (video_mode) {
     std::optional<int16_t> v = reader.integer();
-    if (!v || !valid(*v))
-      return false;
-    field = *v;
-    ++count;
-    return true;
-  };
-  auto real = [&](double& field, double low, double high) {
-    std::optional<double> v = reader.real();
-    if (!v || !(*v >= low && *v <= high))
-      return false;
-    field = *v;
-    ++count;
-    return true;
-  };
-  auto any = [](int) { return true; };
-  (void)(integer(s.printer_port, [](int v) { return v >= 0 && v <= 3; }) &&
-         real(s.form_length, 2.0, 15.0) && real(s.form_width, 2.0, 13.5) &&
-         integer(s.lines_per_inch, [](int v) { return v == 6 || v == 8; }) &&
-         integer(s.body_lines, [](int v) { return v >= 1; }) &&
-         integer(s.vertical_justification, any) && integer(s.gutter_margin, any) &&
-         integer(s.left_margin, any) && integer(s.chars_per_line, any) &&
-         integer(s.font_style, [](int v) { return v >= 0 && v <= 9; }) &&
-         integer(s.page_numbering, any) && integer(s.number_location, any) &&
-         integer(s.double_sided, any) && integer(s.leader_page, any) && video_mode &&
-         integer(*video_mode, [](int v) { return v == 2 || v == 3 || v == 7; }));
+    if (v && kTextModeRange.holds(*v)) {
+      *video_mode = *v;
+      ++count;
+    }
+  }
   return count;
 }
 
@@ -156,24 +148,17 @@ void read_settings_file(std::istream& in, PrintSettings& settings) {
 }
 
 void fill_unread_settings(PrintSettings& s, int values_read) {
-  const PrintSettings d = default_settings();
-  // Positions in the line, counting from 1.
-  if (values_read < 2)
-    s.form_length = d.form_length;
-  if (values_read < 3)
-    s.form_width = d.form_width;
-  if (values_read < 4)
-    s.lines_per_inch = d.lines_per_inch;
-  if (values_read < 5)
-    s.body_lines = d.body_lines;
-  if (values_read < 9)
-    s.chars_per_line = d.chars_per_line;
+  for (size_t i = static_cast<size_t>(std::max(values_read, 0)); i < kSettingsFields.size(); ++i) {
+    const SettingsField& f = kSettingsFields[i];
+    if (f.zero_unusable)
+      f.set(s, f.default_value);
+  }
 }
 
 bool read_config_file(Program& p) {
-  p.scratch_line = find_file(p, std::string(kConfigSearchName));
-  if (!p.scratch_line.empty())
-    p.config_path = p.scratch_line;
+  std::string found = find_file(p, std::string(kConfigSearchName));
+  if (!found.empty())
+    p.config_path = found;
   std::ifstream in;
   if (!open_for_reading(in, p.config_path))
     return false;
@@ -188,16 +173,14 @@ bool read_config_file(Program& p) {
 }
 
 std::string format_settings_line(const PrintSettings& s) {
-  std::string out = std::to_string(s.printer_port);
-  out += ' ';
-  append_real(out, s.form_length);
-  out += ' ';
-  append_real(out, s.form_width);
-  for (int v : {s.lines_per_inch, s.body_lines, s.vertical_justification, s.gutter_margin,
-                s.left_margin, s.chars_per_line, s.font_style, s.page_numbering, s.number_location,
-                s.double_sided, s.leader_page}) {
-    out += ' ';
-    out += std::to_string(v);
+  std::string out;
+  for (const SettingsField& f : kSettingsFields) {
+    if (!out.empty())
+      out += ' ';
+    if (f.is_real())
+      append_real(out, s.*f.real);
+    else
+      out += std::to_string(s.*f.integer);
   }
   return out;
 }

@@ -19,27 +19,25 @@ constexpr std::string_view kConfigSearchName = "RECTOVER.CFG";
 // ...and created under this one when none was found at start.
 constexpr std::string_view kConfigWriteName = "RectoVER.CFG";
 
-constexpr int kSettingsValues = 14;
-constexpr int kConfigValues = 15;
+// The values of a configuration line: the settings, then the text mode.
+constexpr int kConfigValues = static_cast<int>(kSettingsFields.size()) + 1;
 
-// Reads the values of a settings line in their order, separated by any white
-// space, storing each as it is read into `settings` (and, when `video_mode`
-// is given, a fifteenth into it). Stops at the end of the input, after the
-// last value, or at the first value that is not a number of the field's kind
-// or that the field cannot take (port outside 0-3, form length outside 2-15,
-// form width outside 2-13.5, lines per inch other than 6 or 8, body lines
-// below 1, font style outside 0-9, text mode other than 2, 3 or 7, an
-// integer outside 16 bits); fields from there on keep their values. Gives
-// the number of values stored.
+// Reads the values of a settings line in the order of kSettingsFields,
+// separated by any white space, storing each as it is read into `settings`
+// (and, when `video_mode` is given, a fifteenth into it). Stops at the end of
+// the input, after the last value, or at the first value that is not a number
+// of the field's kind (an integer outside 16 bits is none) or lies outside
+// the field's range (for the text mode: 2, 3 or 7); fields from there on keep
+// their values. Gives the number of values stored.
 int read_settings_values(std::istream& in, PrintSettings& settings, int16_t* video_mode);
 
 // Reads a settings line from an opened stream into `settings`
 // (read_settings_values without a text mode); the caller closes the stream.
 void read_settings_file(std::istream& in, PrintSettings& settings);
 
-// Gives the fields after the first `values_read` whose initial zero is not a
-// usable value (form length and width, lines per inch, body lines,
-// characters per line) their built-in defaults.
+// Gives the fields after the first `values_read` whose zero is unusable
+// (form length and width, lines per inch, body lines, characters per line:
+// see kSettingsFields) their built-in defaults.
 void fill_unread_settings(PrintSettings& settings, int values_read);
 
 // Looks for the configuration file (current directory, RECTOVER, PATH) and

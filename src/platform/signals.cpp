@@ -26,6 +26,10 @@ struct RestoreSlot {
 };
 RestoreSlot g_slots[2];
 
+// The crash handlers run here, so that they can put the terminal back even
+// when the crash is an overflow of the ordinary stack.
+alignas(16) char g_crash_stack[64 * 1024];
+
 constexpr int kEndSignals[] = {SIGINT, SIGTERM, SIGHUP};
 // A quit key (Ctrl-\) dumps core like a crash; it gets the same care.
 constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT, SIGQUIT};
@@ -92,6 +96,10 @@ sigset_t waited_signals() {
 }  // namespace
 
 void install_signal_handlers() {
+  stack_t alt{};
+  alt.ss_sp = g_crash_stack;
+  alt.ss_size = sizeof g_crash_stack;
+  bool have_alt_stack = ::sigaltstack(&alt, nullptr) == 0;
   // No SA_RESTART for these: a write blocked on a printer returns EINTR, so
   // that the program can act on Ctrl-C.
   for (int sig : kEndSignals)
@@ -100,7 +108,8 @@ void install_signal_handlers() {
   // wakes for it all the same.
   install(SIGWINCH, on_resize, SA_RESTART, false);
   for (int sig : kCrashSignals)
-    install(sig, on_crash, SA_RESETHAND | SA_NODEFER, sig == SIGQUIT);
+    install(sig, on_crash, SA_RESETHAND | SA_NODEFER | (have_alt_stack ? SA_ONSTACK : 0),
+            sig == SIGQUIT);
 }
 
 int pending_end_signal() {

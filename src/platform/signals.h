@@ -21,8 +21,10 @@ struct Interrupted {
 };
 
 // Installs the handlers: SIGINT, SIGTERM and SIGHUP ask the program to end,
-// SIGWINCH notes a resize, crash signals restore the terminal and re-raise.
-// Call once at start, before the terminal is set up.
+// SIGWINCH notes a resize, crash signals restore the terminal and re-raise;
+// the crash handlers run on a stack of their own, so a stack overflow is
+// handled too. Call once at start, from the main thread, before the terminal
+// is set up.
 void install_signal_handlers();
 
 // The signal that asked the program to end, or 0 when none has.

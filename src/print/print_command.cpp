@@ -8,10 +8,7 @@ namespace rv {
 void confirm_print(Program& p) {
   Console& con = p.con;
   if (p.doc_path.empty()) {
-    con.set_colors(4, 15);
-    con.beep();
-    con.write_at(25, 20, " You Must select a FILE to print FIRST! ");
-    con.beep();
+    con.status_message(20, " You Must select a FILE to print FIRST! ", Bell::before_and_after);
     return;
   }
   if (p.print_now) {
@@ -20,7 +17,7 @@ void confirm_print(Program& p) {
     con.clear_message_area();
     return;
   }
-  con.set_colors(0, 12);
+  con.set_colors(colors::kUrgent);
   con.write_at(17, 22, "Ready To PRINT.  Are You SURE? (Y/N) ");
   int key = con.read_key();
   if (key == 'Y' || key == 'y') {

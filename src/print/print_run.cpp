@@ -80,14 +80,17 @@ struct Run {
   int shown_page = -1;  // the page number the screen shows
 };
 
-void clear_row_23(Program& p) {
-  p.con.set_colors(0, 7);
-  p.con.write_at(23, 2, std::string(78, ' '));
+// The print run tells how to pause, and that it is paused, on the last row
+// of the message area.
+constexpr int kPauseRow = kMessageArea.bottom;
+
+void clear_pause_row(Program& p) {
+  p.con.blank_area(row_of(kMessageArea, kPauseRow));
 }
 
 void show_pause_hint(Program& p) {
-  p.con.set_colors(0, 15);
-  p.con.write_at(23, 24, kPauseHint);
+  p.con.set_colors(colors::kEmphasis);
+  p.con.write_at(kPauseRow, 24, kPauseHint);
 }
 
 // The pause after a key press: true to resume, false to abort.
@@ -95,9 +98,9 @@ bool pause_printing(Program& p) {
   Console& con = p.con;
   if (con.get_raw_key() == 0)
     con.get_raw_key();
-  clear_row_23(p);
-  con.set_colors(0, 12);
-  con.write_at(23, 10, "Printing Paused -- Hit SPACEBAR to Continue OR  Q  to Abort.");
+  clear_pause_row(p);
+  con.set_colors(colors::kUrgent);
+  con.write_at(kPauseRow, 10, "Printing Paused -- Hit SPACEBAR to Continue OR  Q  to Abort.");
   for (;;) {
     int key = con.read_key();
     if (key == ' ')
@@ -106,7 +109,7 @@ bool pause_printing(Program& p) {
       return false;
     con.beep();
   }
-  clear_row_23(p);
+  clear_pause_row(p);
   show_pause_hint(p);
   return true;
 }
@@ -117,7 +120,7 @@ void show_page(Run& r) {
     return;
   char text[32];
   std::snprintf(text, sizeof text, " Processing Page %3d.  ", r.page_number);
-  r.p.con.set_colors(15, 1);
+  r.p.con.set_colors(colors::kPageCounter);
   r.p.con.write_at(19, 29, text);
   r.shown_page = r.page_number;
 }
@@ -273,10 +276,9 @@ bool open_document(Run& r) {
 }
 
 void turn_over(Program& p) {
-  clear_row_23(p);
-  p.con.set_colors(0, 12);
-  p.con.beep();
-  p.con.write_at(21, 18, " Now Turn the Paper OVER for the EVEN sides. ");
+  clear_pause_row(p);
+  p.con.show_message(21, 18, colors::kUrgent, " Now Turn the Paper OVER for the EVEN sides. ",
+                     Bell::before);
   p.con.write_at(22, 26, " Strike any key when ready. ");
   p.con.read_key();
   p.con.clear_message_area();
@@ -299,7 +301,7 @@ void print_document(Program& p) {
   r.body = body_length(s);
   const int passes = two_sided ? 2 : 1;
   for (r.pass = 0; r.pass < passes; ++r.pass) {
-    p.con.set_colors(15, 17);
+    p.con.set_colors(colors::kPrinting);
     p.con.write_at(18, 29, "  Printing Document..  ");
     show_pause_hint(p);
     r.page_number = 1;
@@ -317,9 +319,7 @@ void print_document(Program& p) {
     if (end == PassEnd::kReadFailed) {
       printer_end_job(p);
       p.con.clear_message_area();
-      p.con.beep();
-      p.con.set_colors(4, 15);
-      p.con.write_at(25, 18, kCannotRead);
+      p.con.status_message(18, kCannotRead, Bell::before);
       return;
     }
     if (r.pass + 1 < passes) {

@@ -27,9 +27,7 @@ constexpr std::array<uint8_t, 2 * kBlockLines> kLineEnds = [] {
 // The printer error message on the status line: bell, message, one key, then
 // the status line is blanked again.
 void wait_out_printer_error(Program& p) {
-  p.con.beep();
-  p.con.set_colors(4, 15);
-  p.con.write_at(25, 10, kPrinterError);
+  p.con.status_message(10, kPrinterError, Bell::before);
   p.con.get_raw_key();
   p.con.clear_status_line();
 }

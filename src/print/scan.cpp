@@ -118,12 +118,6 @@ Measure measure(DocumentFile& doc, OnFormFeed first_form_feed) {
   return m;
 }
 
-void status_with_bell(Console& con, int col, std::string_view text) {
-  con.beep();
-  con.set_colors(4, 15);
-  con.write_at(25, col, text);
-}
-
 }  // namespace
 
 void scan_document(Program& p) {
@@ -131,7 +125,7 @@ void scan_document(Program& p) {
   DocumentFile doc;
   if (!doc.open(p.doc_path, p.utf8_decoder.get())) {
     con.clear_message_area();
-    status_with_bell(con, 15, " The document could not be opened; MLL was not run. ");
+    con.status_message(15, " The document could not be opened; MLL was not run. ", Bell::before);
     return;
   }
   con.write_at(18, 27, "Processing ... Please Wait.");
@@ -144,7 +138,8 @@ void scan_document(Program& p) {
   doc.close();
   if (failed) {
     con.clear_message_area();
-    status_with_bell(con, 10, " The document could not be read to its end; MLL was not run. ");
+    con.status_message(10, " The document could not be read to its end; MLL was not run. ",
+                       Bell::before);
     return;
   }
   p.settings.chars_per_line =

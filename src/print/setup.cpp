@@ -31,7 +31,7 @@ Font font_of(int style) {
 
 void printer_setup(Program& p) {
   const PrintSettings& s = p.settings;
-  p.con.set_colors(15, 20);
+  p.con.set_colors(colors::kPrinterSetup);
   p.con.write_at(18, 29, " Initalizing Printer.. ");
   p.ports.port(s.printer_port).initialise();
 

@@ -1,5 +1,7 @@
 #include "screen/console.h"
 
+#include <algorithm>
+
 #include "platform/cp437.h"
 
 namespace rv {
@@ -47,15 +49,15 @@ void Console::cursor_off() {
   frame_.cursor_visible = false;
 }
 
-void Console::set_colors(int background, int foreground) {
-  attr_ = make_attr(background, foreground);
+void Console::set_colors(Colors colors) {
+  attr_ = make_attr(colors);
 }
 
-void Console::draw_box(int background, int foreground, int top, int left, int bottom,
-                       int right, const char glyphs[6]) {
+void Console::draw_box(Colors colors, const Area& corners, const char glyphs[6]) {
   // glyphs: top-left, horizontal, top-right, vertical, bottom-left, bottom-right
+  const auto [top, left, bottom, right] = corners;
   uint8_t saved = attr_;
-  set_colors(background, foreground);
+  set_colors(colors);
   auto edge = [&](int row, char first, char last) {
     move_to(row, left);
     write(std::string_view(&first, 1));
@@ -73,37 +75,57 @@ void Console::draw_box(int background, int foreground, int top, int left, int bo
   attr_ = saved;
 }
 
-void Console::draw_double_box(int background, int foreground, int top, int left, int bottom,
-                              int right) {
+void Console::draw_double_box(Colors colors, const Area& corners) {
   static const char kGlyphs[6] = {cp::kDoubleTopLeft,    cp::kDoubleHorizontal,
                                   cp::kDoubleTopRight,   cp::kDoubleVertical,
                                   cp::kDoubleBottomLeft, cp::kDoubleBottomRight};
-  draw_box(background, foreground, top, left, bottom, right, kGlyphs);
+  draw_box(colors, corners, kGlyphs);
 }
 
-void Console::draw_single_box(int background, int foreground, int top, int left, int bottom,
-                              int right) {
+void Console::draw_single_box(Colors colors, const Area& corners) {
   static const char kGlyphs[6] = {cp::kSingleTopLeft,    cp::kSingleHorizontal,
                                   cp::kSingleTopRight,   cp::kSingleVertical,
                                   cp::kSingleBottomLeft, cp::kSingleBottomRight};
-  draw_box(background, foreground, top, left, bottom, right, kGlyphs);
+  draw_box(colors, corners, kGlyphs);
+}
+
+void Console::blank_area(const Area& area) {
+  set_colors(colors::kNormal);
+  const std::string blanks(std::max(area.right - area.left + 1, 0), ' ');
+  for (int row = area.top; row <= area.bottom; ++row)
+    write_at(row, area.left, blanks);
+}
+
+void Console::open_field(const Area& field) {
+  blank_area(field);
+  move_to(field.top, field.left);
+}
+
+void Console::blank_with_cursor_off(const Area& area) {
+  cursor_off();
+  blank_area(area);
+  cursor_on();
 }
 
 void Console::clear_message_area() {
-  cursor_off();
-  set_colors(0, 7);
-  const std::string blanks(78, ' ');
-  for (int row = 16; row <= 23; ++row)
-    write_at(row, 2, blanks);
-  cursor_on();
+  blank_with_cursor_off(kMessageArea);
 }
 
 void Console::clear_status_line() {
-  cursor_off();
-  set_colors(0, 7);
-  for (int col = 2; col <= 79; ++col)
-    write_at(25, col, " ");
-  cursor_on();
+  blank_with_cursor_off(kStatusLine);
+}
+
+void Console::show_message(int row, int col, Colors colors, std::string_view text, Bell bell) {
+  set_colors(colors);
+  if (bell == Bell::before || bell == Bell::before_and_after)
+    beep();
+  write_at(row, col, text);
+  if (bell == Bell::after || bell == Bell::before_and_after)
+    beep();
+}
+
+void Console::status_message(int col, std::string_view text, Bell bell) {
+  show_message(kStatusRow, col, colors::kStatus, text, bell);
 }
 
 int Console::get_raw_key() {

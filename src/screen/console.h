@@ -12,6 +12,7 @@
 #include "platform/display.h"
 #include "platform/frame.h"
 #include "platform/keyboard.h"
+#include "screen/vocabulary.h"
 
 namespace rv {
 
@@ -33,6 +34,10 @@ constexpr char kTeeLeft = '\xC3';   // ├
 constexpr char kTeeRight = '\xB4';  // ┤
 }  // namespace cp
 
+// When a message sounds the bell: not at all, before its text, after it, or
+// both.
+enum class Bell { none, before, after, before_and_after };
+
 class Console {
  public:
   Console(Keyboard& keys, Display& display);
@@ -52,18 +57,29 @@ class Console {
   void cursor_off();
 
   // --- The kit -------------------------------------------------------------
-  // Sets the colour pair for positioned text: background (only its low three
-  // bits show), then foreground (16-31 blink).
-  void set_colors(int background, int foreground);
-  // Draws a double-line frame with corners on the given rows and columns,
-  // in the given colours; the current colours are kept.
-  void draw_double_box(int background, int foreground, int top, int left, int bottom, int right);
+  // Sets the colour pair for positioned text (see screen/vocabulary.h).
+  void set_colors(Colors colors);
+  // Draws a double-line frame with its corners on the area's corners, in the
+  // given colours; the current colours are kept.
+  void draw_double_box(Colors colors, const Area& corners);
   // The same with single lines.
-  void draw_single_box(int background, int foreground, int top, int left, int bottom, int right);
-  // Blanks rows 16-23, columns 2-79, white on black; leaves colours 0, 7.
+  void draw_single_box(Colors colors, const Area& corners);
+  // Blanks an area in normal colours and leaves those colours; the cursor is
+  // not switched.
+  void blank_area(const Area& area);
+  // An input field: blanks it (blank_area) and puts the cursor on its first
+  // cell.
+  void open_field(const Area& field);
+  // Blanks the message area (rows 16-23, columns 2-79) with the cursor off
+  // meanwhile; leaves normal colours.
   void clear_message_area();
-  // Blanks row 25, columns 2-79, white on black; leaves colours 0, 7.
+  // Blanks the status line (row 25, columns 2-79) likewise.
   void clear_status_line();
+  // Writes a message at (row, col) in the given colours, with the bell where
+  // asked; the colours stay those of the message.
+  void show_message(int row, int col, Colors colors, std::string_view text, Bell bell);
+  // A status-line message: show_message on row 25 in the status colours.
+  void status_message(int col, std::string_view text, Bell bell);
   // Waits for a key and gives one byte: a character code, or 0 for a special
   // key, whose scan code the next call gives at once.
   int get_raw_key();
@@ -113,13 +129,13 @@ class Console {
 
  private:
   void put_console_char(uint8_t ch);
-  void draw_box(int background, int foreground, int top, int left, int bottom, int right,
-                const char glyphs[6]);
+  void draw_box(Colors colors, const Area& corners, const char glyphs[6]);
+  void blank_with_cursor_off(const Area& area);
 
   Keyboard& keys_;
   Display& display_;
   Frame frame_;
-  uint8_t attr_ = make_attr(0, 7);
+  uint8_t attr_ = make_attr(colors::kNormal);
   int bells_ = 0;
   std::chrono::milliseconds poll_interval_{0};
   std::chrono::steady_clock::time_point next_poll_{};

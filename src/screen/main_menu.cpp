@@ -35,9 +35,9 @@ void write_key_and_label(Console& con,
                          char key,
                          int label_col,
                          std::string_view label) {
-  con.set_colors(0, 15);
+  con.set_colors(colors::kEmphasis);
   con.write_at(row, key_col, std::string_view(&key, 1));
-  con.set_colors(0, 7);
+  con.set_colors(colors::kNormal);
   con.write_at(row, label_col, label);
 }
 
@@ -72,25 +72,25 @@ std::string panel_file_name(const std::string& name, size_t width) {
 
 void draw_main_menu(Program& p) {
   Console& con = p.con;
-  con.set_colors(0, 7);
+  con.set_colors(colors::kNormal);
   con.clear_screen();
-  con.draw_single_box(11, 15, 1, 1, 24, 80);
+  con.draw_single_box(colors::kFrame, kMainFrame);
 
-  con.set_colors(11, 15);
-  con.write_at(1, 29, std::string_view(&cp::kTeeRight, 1));
-  con.write_at(1, 50, std::string_view(&cp::kTeeLeft, 1));
-  con.write_at(15, 1, std::string_view(&cp::kTeeLeft, 1));
-  con.write_at(15, 80, std::string_view(&cp::kTeeRight, 1));
+  con.set_colors(colors::kFrame);
+  con.write_at(kTitleRow, 29, std::string_view(&cp::kTeeRight, 1));
+  con.write_at(kTitleRow, 50, std::string_view(&cp::kTeeLeft, 1));
+  con.write_at(kDividerRow, kMainFrame.left, std::string_view(&cp::kTeeLeft, 1));
+  con.write_at(kDividerRow, kMainFrame.right, std::string_view(&cp::kTeeRight, 1));
   for (int k = 1; k <= 33; ++k) {
-    con.write_at(15, 1 + k, std::string_view(&cp::kSingleHorizontal, 1));
-    con.write_at(15, 80 - k, std::string_view(&cp::kSingleHorizontal, 1));
+    con.write_at(kDividerRow, kMainFrame.left + k, std::string_view(&cp::kSingleHorizontal, 1));
+    con.write_at(kDividerRow, kMainFrame.right - k, std::string_view(&cp::kSingleHorizontal, 1));
   }
-  con.write_at(15, 33, std::string_view(&cp::kTeeRight, 1));
-  con.write_at(15, 48, std::string_view(&cp::kTeeLeft, 1));
+  con.write_at(kDividerRow, 33, std::string_view(&cp::kTeeRight, 1));
+  con.write_at(kDividerRow, 48, std::string_view(&cp::kTeeLeft, 1));
 
-  con.set_colors(11, 14);
-  con.write_at(1, 30, " RectoVER Main Menu ");
-  con.write_at(15, 34, " Message Area ");
+  con.set_colors(colors::kFrameTitle);
+  con.write_at(kTitleRow, 30, " RectoVER Main Menu ");
+  con.write_at(kDividerRow, 34, " Message Area ");
 
   write_key_and_label(con, 2, 4, 'R', 5, " Input Document File Name : ");
   write_key_and_label(con, 3, 4, 'D', 5, " Settings File Name.......: ");
@@ -99,18 +99,18 @@ void draw_main_menu(Program& p) {
   for (const MenuRow& m : kRightColumn)
     write_key_and_label(con, m.row, 42, m.key, 45, m.label);
 
-  con.set_colors(0, 14);
-  con.write_at(14, 2,
+  con.set_colors(colors::kNotice);
+  con.write_at(kHelpRow, 2,
                "Pick Letter or:Alt-V - View:Alt-S - Shell:P - Print:S - Save Settings:Q - Quit");
-  con.set_colors(0, 15);
-  con.write_at(13, 29, "Your Selection \xC4\xC4\xAF");
+  con.set_colors(colors::kEmphasis);
+  con.write_at(kSelectionRow, 29, "Your Selection \xC4\xC4\xAF");
 }
 
 void show_settings_panel(Program& p) {
   Console& con = p.con;
   const PrintSettings& s = p.settings;
   con.cursor_off();
-  con.set_colors(0, 12);
+  con.set_colors(colors::kPanelValue);
 
   write_file_name(con, 2, p.doc_path, p.utf8_decoder ? "[UTF-8]" : "");
   write_file_name(con, 3, p.settings_path);

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdio>
+#include <string>
 
 namespace rv {
 namespace {
@@ -27,11 +28,11 @@ constexpr Scrambled kCreditOne("the many patient users.");
 constexpr Scrambled kCreditTwo("and to all who wrote in.");
 
 template <size_t N>
-const std::string& unscramble(const Scrambled<N>& line, std::string& scratch) {
-  scratch.clear();
+std::string unscramble(const Scrambled<N>& line) {
+  std::string text;
   for (size_t i = 0; line.bytes[i] != 0; ++i)
-    scratch += static_cast<char>(line.bytes[i] - kScramble);
-  return scratch;
+    text += static_cast<char>(line.bytes[i] - kScramble);
+  return text;
 }
 
 }  // namespace
@@ -39,13 +40,13 @@ const std::string& unscramble(const Scrambled<N>& line, std::string& scratch) {
 int choose_screen_mode(Console& con) {
   if (!con.set_screen_mode(3))
     return con.set_screen_mode(7) ? 7 : 0;
-  con.set_colors(0, 7);
+  con.set_colors(colors::kNormal);
   con.clear_screen();
   con.write_at(10, 23, "RectoVER has found a COLOR Adapter.");
   con.write_at(12, 19, "Are you using a MONOCHROME or B&W Monitor?");
   con.write_at(14, 37, "Y or N");
   for (;;) {
-    con.move_to(16, 40);
+    con.move_to(16, kInputColumn);
     int key = con.read_key();
     if (key == 'N' || key == 'n')
       return 3;
@@ -57,31 +58,30 @@ int choose_screen_mode(Console& con) {
   }
 }
 
-void show_opening_screen(Console& con, std::string& scratch) {
-  con.set_colors(0, 7);
+void show_opening_screen(Console& con) {
+  con.set_colors(colors::kNormal);
   con.clear_screen();
-  con.draw_double_box(0, 14, 2, 2, 23, 78);
-  con.draw_single_box(12, 1, 4, 8, 6, 46);
-  con.set_colors(12, 15);
+  con.draw_double_box(colors::kOpeningBox, {2, 2, 23, 78});
+  con.draw_single_box(colors::kBannerBox, {4, 8, 6, 46});
+  con.set_colors(colors::kBanner);
   char banner[64];
   std::snprintf(banner, sizeof banner, " RectoVER v. %1.2f \xC4\xC4 The Sheet Miser ", kVersion);
-  scratch = banner;
-  con.write_at(5, 9, scratch);
-  con.set_colors(1, 15);
-  con.write_at(8, 21, unscramble(kTagLine, scratch));
-  con.set_colors(0, 11);
+  con.write_at(5, 9, banner);
+  con.set_colors(colors::kOnBlue);
+  con.write_at(8, 21, unscramble(kTagLine));
+  con.set_colors(colors::kOpeningText);
   con.write_at(10, 7, "RectoVER is free software: use it, copy it and give it away as");
   con.write_at(11, 7, "you like. It comes with no warranty of any kind; keep a spare copy");
   con.write_at(12, 7, "of your document before you print it, and check the printer's paper");
   con.write_at(13, 7, "supply before a long double-sided run.");
-  con.set_colors(0, 7);
+  con.set_colors(colors::kNormal);
   con.write_at(16, 20, "Many thanks for their help:");
-  con.set_colors(0, 4);
-  con.write_at(16, 48, unscramble(kCreditOne, scratch));
-  con.write_at(17, 48, unscramble(kCreditTwo, scratch));
-  con.set_colors(1, 15);
+  con.set_colors(colors::kCredits);
+  con.write_at(16, 48, unscramble(kCreditOne));
+  con.write_at(17, 48, unscramble(kCreditTwo));
+  con.set_colors(colors::kOnBlue);
   con.write_at(19, 21, " Thank you for saving paper and trees. ");
-  con.set_colors(0, 15);
+  con.set_colors(colors::kEmphasis);
   con.write_at(21, 24, "...Any Key for the MAIN MENU...");
   if (con.get_raw_key() == 0)
     con.get_raw_key();

@@ -2,8 +2,6 @@
 // screen.
 #pragma once
 
-#include <string>
-
 #include "screen/console.h"
 
 namespace rv {
@@ -14,7 +12,7 @@ namespace rv {
 int choose_screen_mode(Console& con);
 
 // The framed title screen; returns after one key press (a special key is
-// consumed whole). `scratch` receives the formatted and unscrambled lines.
-void show_opening_screen(Console& con, std::string& scratch);
+// consumed whole).
+void show_opening_screen(Console& con);
 
 }  // namespace rv

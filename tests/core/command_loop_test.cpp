@@ -41,7 +41,7 @@ struct MenuFixture {
   void leave_messages() {
     t.p.message_pending = true;
     t.con.write_at(17, 10, "LETTER.DOC was not found");
-    t.con.set_colors(4, 15);
+    t.con.set_colors({4, 15});
     t.con.write_at(25, 10, " a status message ");
   }
   // Runs the loop; true when it returned (the user quit), false when the key
@@ -191,7 +191,7 @@ TEST(CommandLoopTest, ZDrawsTheMenuAfresh) {
   MenuFixture m;
   m.t.p.doc_path = "/tmp/a/very/long/path/to/a/document/that/runs/on/REPORT.DOC";
   m.at_wait = {[&] {
-    m.t.con.set_colors(1, 2);
+    m.t.con.set_colors({1, 2});
     m.t.con.write_at(12, 5, "rubbish");
   }};
   m.t.keys.type("z");

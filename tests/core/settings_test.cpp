@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <tuple>
+
 #include "support/test_program.h"
 
 namespace rv {
@@ -40,6 +43,20 @@ TEST(SettingsTest, DefaultsInFieldOrderTouchNothingElse) {
   EXPECT_EQ(t.p.video_mode, 7);
   EXPECT_EQ(t.p.doc_path, "a.doc");
   EXPECT_EQ(t.p.settings_path, "b.dps");
+}
+
+TEST(SettingsTest, FieldRangesHoldTheirEndsAndListedValuesOnly) {
+  const ValueRange width = settings_field(&PrintSettings::form_width).range;
+  const ValueRange spacing = settings_field(&PrintSettings::lines_per_inch).range;
+  const std::tuple<ValueRange, double, bool> cases[] = {
+      {width, 2.0, true},          {width, 13.5, true},        {width, 1.999, false},
+      {width, 13.501, false},      {width, NAN, false},        {spacing, 6, true},
+      {spacing, 8, true},          {spacing, 7, false},        {spacing, 6.5, false},
+      {kTextModeRange, 7, true},   {kTextModeRange, 5, false}, {kAnyInteger, -32768, true},
+      {kAnyInteger, 32768, false},
+  };
+  for (const auto& [range, value, held] : cases)
+    EXPECT_EQ(range.holds(value), held) << range.low << ".." << range.high << ": " << value;
 }
 
 }  // namespace

@@ -43,7 +43,7 @@ TEST(CheckPageWidthTest, CentresTheLineOrRefusesTooNarrowAForm) {
     t.p.settings.chars_per_line = static_cast<int16_t>(c.chars_per_line);
     t.p.settings.gutter_margin = static_cast<int16_t>(c.gutter);
     t.p.settings.left_margin = 9;
-    t.con.set_colors(4, 15);
+    t.con.set_colors({4, 15});
     t.con.write_at(25, 2, std::string(78, '#'));
     if (c.narrow)
       t.keys.key(27);  // leaves the style dialog
@@ -67,7 +67,7 @@ TEST(CheckPageWidthTest, DoubleSidedSetsNoMarginAndNoMessage) {
   t.p.settings.double_sided = 1;
   t.p.settings.left_margin = 5;
   t.p.settings.chars_per_line = 200;  // far too wide: no test is made
-  t.con.set_colors(4, 15);
+  t.con.set_colors({4, 15});
   t.con.write_at(25, 2, "old message");
   check_page_width(t.p);
   EXPECT_EQ(t.p.settings.left_margin, 0);
@@ -102,6 +102,22 @@ TEST(CheckPageWidthTest, TheStyleDialogRepeatsTheTestUntilALineFitsOrTheUserLeav
   EXPECT_EQ(u.p.settings.left_margin, 7);  // (102 - 87) / 2
   EXPECT_EQ(u.con.text_at(25, 12, 68), kCentred);
   EXPECT_EQ(u.con.bells(), 2);
+}
+
+TEST(CheckPageWidthTest, ALongPasteOfStylesThatDoNotFitKeepsAsking) {
+  // Every key is one more round of the too-narrow test; a paste of a million
+  // must not use up the stack.
+  TestProgram t;
+  apply_default_settings(t.p.settings);
+  draw_main_menu(t.p);
+  t.p.settings.form_width = 2.0;
+  t.keys.type(std::string(1000000, '4')).key(27);
+  check_page_width(t.p);
+  EXPECT_EQ(t.p.settings.font_style, 4);
+  EXPECT_EQ(t.p.settings.left_margin, -20);
+  EXPECT_EQ(t.con.bells(), 1000001);
+  EXPECT_EQ(t.con.text_at(17, 2, 79), std::string(78, ' '));
+  EXPECT_EQ(t.keys.remaining(), 0u);
 }
 
 TEST(CheckPageWidthTest, ValuesFromAFileOutsideEveryRangeDoNotBreakIt) {

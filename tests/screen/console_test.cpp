@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include "support/test_program.h"
 
 namespace rv {
@@ -27,14 +30,14 @@ TEST(ConsoleTest, BoxesDrawOnlyTheFrameInTheirColours) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     TestProgram t;
-    t.con.set_colors(0, 7);
+    t.con.set_colors({0, 7});
     for (int r = 1; r <= 5; ++r)
       t.con.write_at(r, 1, std::string(10, '.'));
-    t.con.set_colors(1, 2);
+    t.con.set_colors({1, 2});
     if (c.dbl)
-      t.con.draw_double_box(11, 15, c.top, c.left, c.bottom, c.right);
+      t.con.draw_double_box({11, 15}, {c.top, c.left, c.bottom, c.right});
     else
-      t.con.draw_single_box(11, 15, c.top, c.left, c.bottom, c.right);
+      t.con.draw_single_box({11, 15}, {c.top, c.left, c.bottom, c.right});
     for (size_t i = 0; i < c.rows.size(); ++i)
       EXPECT_EQ(t.con.text_at(c.top + static_cast<int>(i), c.left, c.right + 1), c.rows[i]);
     EXPECT_EQ(t.con.cell(c.top, c.left).attr, make_attr(3, 15));  // background 11 shows as 3
@@ -44,7 +47,7 @@ TEST(ConsoleTest, BoxesDrawOnlyTheFrameInTheirColours) {
 
 TEST(ConsoleTest, MainFrameOfTheWholeScreen) {
   TestProgram t;
-  t.con.draw_single_box(11, 15, 1, 1, 24, 80);
+  t.con.draw_single_box({11, 15}, {1, 1, 24, 80});
   EXPECT_EQ(t.con.row_text(1), "┌" + [] {
     std::string s;
     for (int i = 0; i < 78; ++i)
@@ -59,9 +62,9 @@ TEST(ConsoleTest, MainFrameOfTheWholeScreen) {
 
 TEST(ConsoleTest, ClearingAreasKeepsTheFrame) {
   TestProgram t;
-  t.con.set_colors(4, 14);
+  t.con.set_colors({4, 14});
   t.con.clear_screen();
-  t.con.draw_single_box(11, 15, 1, 1, 24, 80);
+  t.con.draw_single_box({11, 15}, {1, 1, 24, 80});
   t.con.write_at(25, 1, std::string(80, 'x'));
   t.con.clear_message_area();
   for (int r = 16; r <= 23; ++r) {
@@ -76,18 +79,45 @@ TEST(ConsoleTest, ClearingAreasKeepsTheFrame) {
     }());
   }
   EXPECT_EQ(t.con.row_text(15), t.con.row_text(14));  // rows outside untouched
-  t.con.set_colors(4, 15);
+  t.con.set_colors({4, 15});
   t.con.clear_status_line();
   EXPECT_EQ(t.con.row_text(25), "x" + std::string(78, ' ') + "x");
   EXPECT_EQ(t.con.current_attr(), make_attr(0, 7));
   EXPECT_TRUE(t.con.frame().cursor_visible);
 }
 
+// A display that notes, at every bell, whether the text was on the screen.
+class BellWatch : public HeadlessDisplay {
+ public:
+  std::function<bool()> text_shown;
+  std::vector<bool> shown_at_bell;
+  void bell() override { shown_at_bell.push_back(text_shown()); }
+};
+
+TEST(ConsoleTest, StatusMessageWritesInTheStatusColoursWithTheBellWhereAsked) {
+  const std::pair<Bell, std::vector<bool>> cases[] = {{Bell::none, {}},
+                                                      {Bell::before, {false}},
+                                                      {Bell::after, {true}},
+                                                      {Bell::before_and_after, {false, true}}};
+  for (const auto& [bell, shown_at_bell] : cases) {
+    SCOPED_TRACE(static_cast<int>(bell));
+    ScriptedKeyboard keys;
+    BellWatch display;
+    Console con(keys, display);
+    display.text_shown = [&] { return con.text_at(25, 12, 15) == " Hi "; };
+    con.status_message(12, " Hi ", bell);
+    EXPECT_EQ(con.row_text(25), std::string(11, ' ') + " Hi " + std::string(65, ' '));
+    EXPECT_EQ(con.cell(25, 12).attr, make_attr(colors::kStatus));
+    EXPECT_EQ(con.current_attr(), make_attr(colors::kStatus));
+    EXPECT_EQ(display.shown_at_bell, shown_at_bell);
+  }
+}
+
 TEST(ConsoleTest, EchoKeepsTheCellColoursWhilePositionedTextTakesTheCurrentOnes) {
   TestProgram t;
-  t.con.set_colors(0, 7);
+  t.con.set_colors({0, 7});
   t.con.write_at(13, 49, "     ");
-  t.con.set_colors(4, 15);
+  t.con.set_colors({4, 15});
   t.con.move_to(13, 49);
   t.con.echo_key('Q');
   EXPECT_EQ(t.con.text_at(13, 49, 49), "Q");
@@ -135,9 +165,9 @@ TEST(ConsoleTest, UpcaseKey) {
 
 TEST(ConsoleTest, ReadLineEditsEchoesAndRefusesBeyondCapacity) {
   TestProgram t;
-  t.con.set_colors(0, 7);
+  t.con.set_colors({0, 7});
   t.con.write_at(19, 17, std::string(10, ' '));
-  t.con.set_colors(4, 15);
+  t.con.set_colors({4, 15});
   t.con.move_to(19, 17);
   t.keys.type("abx\bcdef").special(75).type("\r");
   std::string line;

@@ -87,7 +87,7 @@ std::string colour_letters(const Console& con, int row) {
 TEST(MainMenuTest, DefaultsMatchThePictureCellForCell) {
   TestProgram t;
   apply_default_settings(t.p.settings);
-  t.con.set_colors(1, 4);
+  t.con.set_colors({1, 4});
   t.con.write_at(7, 10, "left over from before");
   draw_main_menu(t.p);
   show_settings_panel(t.p);
