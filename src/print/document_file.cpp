@@ -1,10 +1,13 @@
 #include "print/document_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+
+#include "platform/signals.h"
 
 namespace rv {
 namespace {
@@ -19,9 +22,15 @@ DocumentFile::~DocumentFile() {
 
 bool DocumentFile::open(const std::string& path, Utf8Decoder* decoder) {
   close();
-  fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Without blocking, so that a FIFO put in the document's place cannot hold
+  // the open; it is refused, like anything else that is not a regular file.
+  // (Reads of a regular file do not heed O_NONBLOCK.)
+  fd_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   pos_ = len_ = 0;
   eof_ = failed_ = false;
+  struct stat st;
+  if (fd_ >= 0 && (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)))
+    close();
   decoder_ = decoder;
   if (decoder_ != nullptr && raw_.empty())
     raw_.resize(kBufferSize);
@@ -38,6 +47,9 @@ void DocumentFile::close() {
 
 ssize_t DocumentFile::read_file(uint8_t* to, size_t size) {
   for (;;) {
+    // Once per buffer: a document without end (a huge sparse file) still
+    // gives way to Ctrl-C, SIGTERM and SIGHUP.
+    check_interrupt();
     ssize_t n = ::read(fd_, to, size);
     if (n >= 0)
       return n;

@@ -96,8 +96,7 @@ void show_pause_hint(Program& p) {
 // The pause after a key press: true to resume, false to abort.
 bool pause_printing(Program& p) {
   Console& con = p.con;
-  if (con.get_raw_key() == 0)
-    con.get_raw_key();
+  con.read_key();  // the key that paused, all of it
   clear_pause_row(p);
   con.set_colors(colors::kUrgent);
   con.write_at(kPauseRow, 10, "Printing Paused -- Hit SPACEBAR to Continue OR  Q  to Abort.");
