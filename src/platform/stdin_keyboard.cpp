@@ -35,6 +35,8 @@ StdinKeyboard::~StdinKeyboard() {
 
 bool StdinKeyboard::key_ready() {
   check_interrupt();
+  if (take_continue())
+    on_continue();
   return false;
 }
 

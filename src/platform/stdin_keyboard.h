@@ -20,7 +20,8 @@ class StdinKeyboard : public FdKeyboard {
   // Puts a terminal on standard input back as it was.
   ~StdinKeyboard() override;
   // Never a key: keys are read only where the program waits for one. Throws
-  // Interrupted when a signal asked the program to end.
+  // Interrupted when a signal asked the program to end; sets the key mode
+  // again after a stop.
   bool key_ready() override;
   StdinKeyboard(const StdinKeyboard&) = delete;
   StdinKeyboard& operator=(const StdinKeyboard&) = delete;
