@@ -3,10 +3,12 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <clocale>
 #include <cstdio>
 #include <iostream>
 #include <memory>
 
+#include "core/command_line.h"
 #include "core/startup.h"
 #include "platform/printer_ports.h"
 #include "platform/signals.h"
@@ -19,7 +21,7 @@ namespace {
 // Runs the program on the user's terminal, or on the in-memory screen alone
 // with keys from standard input when standard output is not a terminal.
 // An ending signal is noted in `signal`; main turns it into the exit status.
-int run(const std::vector<std::string>& args, int& signal) {
+int run(const rv::CommandLine& command_line, int& signal) {
   std::unique_ptr<rv::Display> display;
   std::unique_ptr<rv::FdKeyboard> keys;
   if (::isatty(STDOUT_FILENO)) {
@@ -46,8 +48,8 @@ int run(const std::vector<std::string>& args, int& signal) {
   con.set_before_wait([&] { ports.flush_all(); });
   rv::Program program(con, ports, env);
   try {
-    return rv::run_program(program, args, std::cout);
-  } catch (const rv::InputEnded& e) {
+    return rv::run_program(program, command_line, std::cout);
+  } catch (const std::exception& e) {  // standard input ended, or no conversion
     display->restore();
     std::cerr << "rectover: " << e.what() << "\n";
     return 1;
@@ -61,9 +63,17 @@ int run(const std::vector<std::string>& args, int& signal) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  rv::CommandLine command_line = rv::parse_command_line({argv + 1, argv + argc});
+  if (!command_line.error.empty()) {
+    std::cerr << "rectover: " << command_line.error << "\n";
+    return 2;
+  }
+  // The user's character type: iconv transliterates UTF-8 documents by it,
+  // with or without a terminal.
+  std::setlocale(LC_CTYPE, "");
   rv::install_signal_handlers();
   int signal = 0;
-  int status = run(std::vector<std::string>(argv + 1, argv + argc), signal);
+  int status = run(command_line, signal);
   // Everything is put back. An ending signal gives the exit status 128 +
   // signal (130 for Ctrl-C), also when it came too late to be acted on.
   if (signal == 0)

@@ -5,11 +5,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "core/settings.h"
 #include "platform/environment.h"
 #include "platform/printer_port.h"
+#include "platform/utf8_decoder.h"
 #include "screen/console.h"
 
 namespace rv {
@@ -29,6 +31,9 @@ struct Program {
   bool print_now = false;        // /p was given: print at once without asking
   bool config_loaded = false;    // the configuration file was opened at start
   bool message_pending = false;  // a start-up message waits to be cleared
+  // Set when documents are UTF-8 (--utf8, RECTOVER_UTF8=1): the print run
+  // and the MLL scan read them through it, in code page 437.
+  std::unique_ptr<Utf8Decoder> utf8_decoder;
 
   Console& con;
   PrinterPorts& ports;

@@ -26,8 +26,13 @@ bool is_print_switch(const std::string& arg) {
   return arg == "/p" || arg == "/P";
 }
 
-int run_program(Program& p, const std::vector<std::string>& args, std::ostream& out) {
+int run_program(Program& p, const CommandLine& command_line, std::ostream& out) {
   Console& con = p.con;
+  const std::vector<std::string>& args = command_line.args;
+
+  // Documents in UTF-8: one conversion for the whole run.
+  if (command_line.utf8 || p.env.get("RECTOVER_UTF8") == "1")
+    p.utf8_decoder = std::make_unique<Utf8Decoder>();
 
   // 1. The configuration file.
   bool config_opened = read_config_file(p);

@@ -6,13 +6,15 @@
 #include <string>
 #include <vector>
 
+#include "core/command_line.h"
 #include "core/program.h"
 
 namespace rv {
 
-// Runs the program on its command-line arguments (without the program name)
-// and gives the exit status. `out` receives the one start-up failure line.
-int run_program(Program& p, const std::vector<std::string>& args, std::ostream& out);
+// Runs the program on its parsed command line and gives the exit status.
+// `out` receives the one start-up failure line. Throws std::runtime_error
+// when UTF-8 documents are asked for and cannot be converted.
+int run_program(Program& p, const CommandLine& command_line, std::ostream& out);
 
 // True when an argument is the print-at-once switch, /p in either case.
 bool is_print_switch(const std::string& arg);

@@ -33,4 +33,11 @@ StdinKeyboard::~StdinKeyboard() {
   disarm_terminal_restore(restore_slot_);
 }
 
+bool StdinKeyboard::key_ready() {
+  check_interrupt();
+  if (take_continue())
+    on_continue();
+  return false;
+}
+
 }  // namespace rv

@@ -1,12 +1,17 @@
 // The document opened for reading as raw bytes, through a large buffer, with
 // one byte of put-back. The document scan and the print run each open and
-// close it.
+// close it. A UTF-8 document is read through a Utf8Decoder: the bytes read
+// are then its code page 437 form, converted as the buffer is filled.
 #pragma once
+
+#include <sys/types.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "platform/utf8_decoder.h"
 
 namespace rv {
 
@@ -20,8 +25,10 @@ class DocumentFile {
   DocumentFile& operator=(const DocumentFile&) = delete;
 
   // Opens a file (path in file-system form) from its first byte; false when
-  // it cannot be opened or is not a regular file. Never blocks.
-  bool open(const std::string& path);
+  // it cannot be opened or is not a regular file. Never blocks. With a decoder
+  // (kept by the caller while the file is open) the file is read as UTF-8 and
+  // given out in code page 437.
+  bool open(const std::string& path, Utf8Decoder* decoder = nullptr);
   void close();
   bool is_open() const { return fd_ >= 0; }
 
@@ -50,8 +57,19 @@ class DocumentFile {
 
  private:
   int refill();
+  // Reads up to `size` bytes of the file; 0 at its end, -1 (and failed_) when
+  // the read fails.
+  ssize_t read_file(uint8_t* to, size_t size);
+  // Fills the buffer after its put-back byte with converted text; gives the
+  // count, 0 at the end of the file or on a failed read.
+  size_t decode_more();
 
   int fd_ = -1;
+  Utf8Decoder* decoder_ = nullptr;
+  std::vector<uint8_t> raw_;  // the file's bytes waiting for conversion
+  size_t raw_pos_ = 0;
+  size_t raw_len_ = 0;
+  bool raw_end_ = false;  // the file has no more bytes to read
   std::vector<uint8_t> buf_;
   size_t pos_ = 0;
   size_t len_ = 0;

@@ -29,6 +29,19 @@ int number_offset(const PrintSettings& s, int pass_index) {
   return 0;
 }
 
+// Blank lines above the body: by the justification, from the free lines.
+int lines_above_body(const PrintSettings& s) {
+  int fill = std::max(free_lines(s), 0);
+  switch (s.vertical_justification) {
+    case 1:  // top: the body starts at the top of the form
+      return 0;
+    case 2:  // bottom: all free lines above
+      return fill;
+    default:  // centre: half above, the rest below through the form feed
+      return fill / 2;
+  }
+}
+
 }  // namespace
 
 int body_length(const PrintSettings& s) {
@@ -70,28 +83,22 @@ void print_page_number(Program& p, int page_number, int pass_index) {
 }
 
 void print_page_top(Program& p, int page_number, int pass_index) {
-  int fill = free_lines(p.settings);
-  switch (p.settings.vertical_justification) {
-    case 1:  // top: the body starts at the top of the form
-      break;
-    case 2:  // bottom: all free lines above
-      printer_blank_lines(p, fill);
-      break;
-    default:  // centre: half above, the rest below through the form feed
-      printer_blank_lines(p, fill / 2);
-      break;
-  }
+  printer_blank_lines(p, lines_above_body(p.settings));
   if (number_at_top(p))
     print_page_number(p, page_number, pass_index);
 }
 
-void print_page_end(Program& p, int page_number, int pass_index, int line_count) {
-  if (p.settings.page_numbering == 1) {
-    if (number_at_bottom(p))
-      print_page_number(p, page_number, pass_index);
-    line_count += 2;  // counted whether or where the number was printed
-  }
-  if (line_count != page_lines(p.settings) + 1)
+void print_page_end(Program& p, int page_number, int pass_index) {
+  const PrintSettings& s = p.settings;
+  const bool bottom_number = s.page_numbering == 1 && number_at_bottom(p);
+  if (bottom_number)
+    print_page_number(p, page_number, pass_index);
+  // The lines this page sent. When they fill whole forms the printer stands
+  // at a top of form already, and a form feed would waste a sheet.
+  int sent =
+      lines_above_body(s) + (number_at_top(p) ? 2 : 0) + body_length(s) + (bottom_number ? 2 : 0);
+  int form = page_lines(s);
+  if (form <= 0 || sent % form != 0)
     printer_send(p, kFormFeed);
 }
 

@@ -34,8 +34,9 @@ void print_page_number(Program& p, int page_number, int pass_index);
 // and a top page number.
 void print_page_top(Program& p, int page_number, int pass_index);
 
-// Sends the block after the last body line (`line_count` is body length + 1):
-// a bottom page number, then a form feed unless the page filled the form.
-void print_page_end(Program& p, int page_number, int pass_index, int line_count);
+// Sends the block after the last body line: a bottom page number (when
+// numbering is on), then a form feed unless the lines sent for the page (the
+// blank lines above, the number lines, the body) fill whole forms.
+void print_page_end(Program& p, int page_number, int pass_index);
 
 }  // namespace rv

@@ -239,7 +239,7 @@ PassEnd run_pass(Run& r) {
         ++r.line_number;
       }
       if (r.line_number > r.body) {
-        print_page_end(p, r.page_number, r.pass, r.line_number);
+        print_page_end(p, r.page_number, r.pass);
         ++r.page_number;
         r.line_number = 1;
       }
@@ -257,7 +257,7 @@ PassEnd run_pass(Run& r) {
 // Opens the document for a pass and reads its first bytes, so that a
 // document that cannot be read stops the run before the pass sends anything.
 bool open_document(Run& r) {
-  if (!r.doc.open(r.p.doc_path))
+  if (!r.doc.open(r.p.doc_path, r.p.utf8_decoder.get()))
     return false;
   int first = r.doc.get();
   if (r.doc.failed())

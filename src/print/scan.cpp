@@ -123,7 +123,7 @@ Measure measure(DocumentFile& doc, OnFormFeed first_form_feed) {
 void scan_document(Program& p) {
   Console& con = p.con;
   DocumentFile doc;
-  if (!doc.open(p.doc_path)) {
+  if (!doc.open(p.doc_path, p.utf8_decoder.get())) {
     con.clear_message_area();
     con.status_message(15, " The document could not be opened; MLL was not run. ", Bell::before);
     return;

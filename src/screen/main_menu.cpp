@@ -60,10 +60,16 @@ void write_value(Console& con, const Area& column, int row, std::string_view tex
   con.write_at(row, column.left, field);
 }
 
-void write_file_name(Console& con, int row, const std::string& name) {
-  const int width = kNameValueLastColumn - kNameValueColumn + 1;
+// A file name in its field; `mark` follows it, and the name is shortened to
+// leave room for it.
+void write_file_name(Console& con, int row, const std::string& name, std::string_view mark = {}) {
+  const size_t width = kNameValueLastColumn - kNameValueColumn + 1;
+  std::string tail;
+  if (!mark.empty())
+    tail = (name.empty() ? "" : " ") + std::string(mark);
+  std::string shown = panel_file_name(name, width - tail.size()) + tail;
   con.write_at(row, kNameValueColumn, std::string(width, ' '));
-  con.write_at(row, kNameValueColumn, panel_file_name(name, width));
+  con.write_at(row, kNameValueColumn, shown);
 }
 
 }  // namespace
@@ -118,7 +124,7 @@ void show_settings_panel(Program& p) {
   con.cursor_off();
   con.set_colors(colors::kPanelValue);
 
-  write_file_name(con, 2, p.doc_path);
+  write_file_name(con, 2, p.doc_path, p.utf8_decoder ? "[UTF-8]" : "");
   write_file_name(con, 3, p.settings_path);
 
   char buf[64];

@@ -62,7 +62,9 @@ class StartupFilesTest : public ::testing::Test {
            bool settings_in_force = false,
            bool turn_over = false) {
     t.env.set("RECTOVER", "/nonexistent:" + lib_);
-    size_t loop_keys = script_start_keys(t.keys, args, config_file, settings_in_force, turn_over);
+    const CommandLine command_line = parse_command_line(args);
+    size_t loop_keys =
+        script_start_keys(t.keys, command_line.args, config_file, settings_in_force, turn_over);
     // Whether a start-up message waited when the command loop took its first key.
     message_at_loop_ = false;
     t.con.set_before_wait([this, &t, loop_keys] {
@@ -70,7 +72,8 @@ class StartupFilesTest : public ::testing::Test {
         message_at_loop_ = t.p.message_pending;
     });
     std::ostringstream out;
-    bool ok = run_program(t.p, args, out) == 0 && out.str().empty() && t.keys.remaining() == 0;
+    bool ok =
+        run_program(t.p, command_line, out) == 0 && out.str().empty() && t.keys.remaining() == 0;
     if (loop_keys == 0)
       message_at_loop_ = t.p.message_pending;
     return ok;
@@ -150,7 +153,7 @@ TEST(StartupTest, NoTextModeEndsWithTheVideoModeLine) {
   TestProgram t;
   t.display.accept({});  // takes no mode, as with no terminal
   std::ostringstream out;
-  EXPECT_EQ(run_program(t.p, {"REPORT", "/p"}, out), 0);
+  EXPECT_EQ(run_program(t.p, parse_command_line({"REPORT", "/p"}), out), 0);
   EXPECT_EQ(out.str(), "This computer does not support a required video mode\n");
   EXPECT_FALSE(t.p.print_now);  // nothing after the display question ran
   EXPECT_FALSE(t.display.restored());
@@ -161,6 +164,30 @@ TEST(StartupTest, PrintSwitchMatchesOnlyTheWholeArgument) {
                                                 {"p", false}, {"//p", false}, {"/pp", false}};
   for (auto [arg, want] : cases)
     EXPECT_EQ(is_print_switch(arg), want) << arg;
+}
+
+TEST_F(StartupFilesTest, Utf8DocumentsByOptionOrEnvironment) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* variable;  // RECTOVER_UTF8, or null for unset
+    bool utf8;
+  };
+  const Case cases[] = {
+      {{"REPORT", "/p"}, nullptr, false},      {{"--utf8", "REPORT", "/p"}, nullptr, true},
+      {{"REPORT", "/p"}, "1", true},           {{"REPORT", "/p"}, "0", false},
+      {{"REPORT", "--utf8", "/p"}, "0", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.args) +
+                 " RECTOVER_UTF8=" + (c.variable ? c.variable : "(unset)"));
+    TestProgram t;
+    if (c.variable)
+      t.env.set("RECTOVER_UTF8", c.variable);
+    ASSERT_TRUE(run(t, c.args));
+    EXPECT_EQ(t.p.utf8_decoder != nullptr, c.utf8);
+    EXPECT_EQ(t.p.doc_path, lib_ + "/report.doc");
+    EXPECT_TRUE(t.p.print_now);
+  }
 }
 
 TEST_F(StartupFilesTest, PrintSwitchPrintsOnceWithoutAsking) {

@@ -21,7 +21,8 @@ namespace {
   (void)!::write(fds[1], "N\n", 2);
   ::close(fds[1]);
   StdinKeyboard keys;
-  bool ok = keys.read_byte() == 'N' && keys.read_byte() == 13 && !keys.key_ready();
+  // A key waits, yet none is reported ready: the script's keys are for waits.
+  bool ok = keys.read_byte() == 'N' && !keys.key_ready() && keys.read_byte() == 13;
   try {
     keys.read_byte();
     ok = false;
@@ -56,7 +57,7 @@ namespace {
   std::_Exit(ok ? 0 : 1);
 }
 
-TEST(StdinKeyboardDeathTest, ReadsAPipeAndEndsWithInputEnded) {
+TEST(StdinKeyboardDeathTest, ReadsAPipeOnlyWhenWaitingAndEndsWithInputEnded) {
   EXPECT_EXIT(read_keys_from_a_pipe(), testing::ExitedWithCode(0), "");
 }
 

@@ -72,5 +72,22 @@ TEST(DocumentFileTest, ReadErrorSetsFailedAndEnds) {
   EXPECT_TRUE(f.failed());
 }
 
+TEST(DocumentFileTest, Utf8DocumentReadsAsCodePage437AcrossTheReadEdge) {
+  // The first read takes 256 KiB: a 3-byte euro sign starts 2 bytes before
+  // its end, and an é follows.
+  const size_t block = 256 * 1024;
+  std::string text = std::string(block - 2, 'a') + "\xE2\x82\xAC\xC3\xA9\r\n\xFF";
+  std::string path = temp_file(text);
+  Utf8Decoder decoder;
+  DocumentFile f;
+  ASSERT_TRUE(f.open(path, &decoder));
+  std::string got;
+  for (int c; (c = f.get()) != DocumentFile::kEnd;)
+    got += static_cast<char>(c);
+  EXPECT_FALSE(f.failed());
+  EXPECT_EQ(got, std::string(block - 2, 'a') + "EUR\x82\r\n\xFF");
+  std::remove(path.c_str());
+}
+
 }  // namespace
 }  // namespace rv

@@ -167,10 +167,22 @@ std::vector<Case> run_cases() {
                     }),
                doc_lines(1, 63),
                printed_lines(10, 1, 63) + line(10, "") + blanks(1) + number_line(10, 1)});
-  c.push_back({"bottom justification, free lines 4",
-               with(S, [](auto& s) { s.vertical_justification = 2; }), doc_lines(1, 59),
-               blanks(4) + printed_lines(10, 1, 59) + line(10, "") + blanks(1) +
-                   number_line(72, 1) + "\f"});
+  c.push_back(
+      {"bottom justification fills the form: no form feed, no blank sheet",
+       with(S, [](auto& s) { s.vertical_justification = 2; }), doc_lines(1, 59),
+       blanks(4) + printed_lines(10, 1, 59) + line(10, "") + blanks(1) + number_line(72, 1)});
+  c.push_back({"free lines 0, top justification, top number: no form feed",
+               with(S,
+                    [](auto& s) {
+                      s.vertical_justification = 1;
+                      s.number_location = 1;
+                      s.body_lines = 64;
+                    }),
+               doc_lines(1, 63),
+               number_line(10, 1) + blanks(1) + printed_lines(10, 1, 63) + line(10, "")});
+  c.push_back({"a page of exactly two forms ends without a form feed",
+               with(S, [](auto& s) { s.body_lines = 130; }), doc_lines(1, 129),
+               printed_lines(10, 1, 129) + line(10, "") + blanks(1) + number_line(72, 1)});
   c.push_back({"top right number moves to the left on even pages, still at the top",
                with(D, [](auto& s) { s.number_location = 3; }), doc_lines(1, 119),
                blanks(2) + number_line(4 + 62, 1) + blanks(1) + printed_lines(4, 1, 60) + "\f" +
@@ -191,13 +203,13 @@ std::vector<Case> run_cases() {
   c.push_back({"2 characters per line: right offset below 0",
                with(S, [](auto& s) { s.chars_per_line = 2; }), "",
                blanks(2) + line(10, "") + blanks(59) + blanks(1) + number_line(10, 1) + "\f"});
-  c.push_back({"numbering on, no place: nothing printed, two lines still counted",
+  c.push_back({"numbering on, no place: nothing printed, so the form feed ends the page",
                with(S,
                     [](auto& s) {
                       s.body_lines = 64;
                       s.number_location = 0;
                     }),
-               doc_lines(1, 63), printed_lines(10, 1, 63) + line(10, "")});
+               doc_lines(1, 63), printed_lines(10, 1, 63) + line(10, "") + "\f"});
   c.push_back({"numbering off, top centre: the number prints but is not counted",
                with(S,
                     [](auto& s) {
@@ -207,6 +219,26 @@ std::vector<Case> run_cases() {
                doc_lines(1, 59),
                blanks(3) + number_line(10 + 31, 1) + blanks(1) + printed_lines(10, 1, 59) +
                    line(10, "") + "\f"});
+  c.push_back(
+      {"numbering off, top number on a full body: two lines over, the form feed",
+       with(S,
+            [](auto& s) {
+              s.page_numbering = 0;
+              s.number_location = 2;
+              s.body_lines = 66;
+            }),
+       doc_lines(1, 65),
+       number_line(10 + 31, 1) + blanks(1) + printed_lines(10, 1, 65) + line(10, "") + "\f"});
+  c.push_back({"numbering off, top number filling the form: no form feed",
+               with(S,
+                    [](auto& s) {
+                      s.page_numbering = 0;
+                      s.number_location = 2;
+                      s.vertical_justification = 1;
+                      s.body_lines = 64;
+                    }),
+               doc_lines(1, 63),
+               number_line(10 + 31, 1) + blanks(1) + printed_lines(10, 1, 63) + line(10, "")});
   c.push_back({"numbering off, bottom place: no number",
                with(S,
                     [](auto& s) {
@@ -250,6 +282,20 @@ TEST(PrintRunTest, DocumentsAndSettingsTable) {
       EXPECT_EQ(t.con.row_text(row), sp(80)) << "row " << row;
     EXPECT_EQ(t.p.settings, c.settings);
   }
+}
+
+TEST(PrintRunTest, Utf8DocumentPrintsInCodePage437WithItsLineEndsAndFormFeeds) {
+  TempDir dir;
+  TestProgram t;
+  t.p.settings = worked_example();
+  t.p.utf8_decoder = std::make_unique<Utf8Decoder>();
+  t.p.doc_path = dir.write("doc.txt",
+                           "caf\xC3\xA9\r\n\xE2\x80\x9Cq\xE2\x80\x9D\xE2\x95\x90\f"
+                           "\xE2\x82\xAC\xFF\rx\n\x1A\xC3\xA9\r\n");
+  print_document(t.p);
+  EXPECT_EQ(t.printed(),
+            single_page(1, line(10, "caf\x82") + line(10, "\"q\"\xCD") + blanks(58)) +
+                single_page(2, sp(10) + "EUR\xFF\r" + sp(10) + "x\n" + line(10, "") + blanks(58)));
 }
 
 // Screen rows and bytes sent, each time the program waits for a key.

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "core/settings.h"
+#include "print/print_helpers.h"
 #include "screen/main_menu.h"
 #include "support/temp_dir.h"
 #include "support/test_program.h"
@@ -100,6 +101,21 @@ TEST(ScanTest, LinesAcrossBufferBoundaries) {
   scan_document(f.p);
   EXPECT_EQ(f.p.settings.chars_per_line, 86);
   EXPECT_EQ(f.p.settings.left_margin, 0);
+}
+
+TEST(ScanTest, AUtf8DocumentIsMeasuredAsPrinted) {
+  // Eight é are 16 bytes but 8 columns; a euro sign prints as EUR.
+  const std::string doc = testing::repeat("\xC3\xA9", 8) + "\r\n" + "abcdefghij\r\n" +
+                          "\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC\r\n";
+  for (bool utf8 : {false, true}) {
+    SCOPED_TRACE(utf8 ? "read as UTF-8" : "read as bytes");
+    ScanFixture f;
+    f.document(doc);
+    if (utf8)
+      f.p.utf8_decoder = std::make_unique<Utf8Decoder>();
+    scan_document(f.p);
+    EXPECT_EQ(f.p.settings.chars_per_line, utf8 ? 12 : 16);
+  }
 }
 
 TEST(ScanTest, AVeryLongLineIsKeptInTheFieldsRange) {

@@ -235,5 +235,27 @@ TEST(MainMenuTest, FileNamesFitTheFieldUpToColumn79) {
   }
 }
 
+TEST(MainMenuTest, Utf8MarkFollowsTheDocumentNameInsideTheFrame) {
+  const std::string long60 = "/srv/" + std::string(51, 'b') + ".DOC";
+  const std::pair<std::string, std::string> cases[] = {
+      {"LETTER.DOC", "LETTER.DOC [UTF-8]" + std::string(29, ' ')},
+      {long60, "..." + long60.substr(60 - 36) + " [UTF-8]"},
+      {"", "[UTF-8]" + std::string(40, ' ')},
+  };
+  for (const auto& [name, shown] : cases) {
+    SCOPED_TRACE(name);
+    TestProgram t;
+    apply_default_settings(t.p.settings);
+    t.p.utf8_decoder = std::make_unique<Utf8Decoder>();
+    draw_main_menu(t.p);
+    t.p.doc_path = name;
+    t.p.settings_path = name;
+    show_settings_panel(t.p);
+    EXPECT_EQ(t.con.text_at(2, 33, 79), shown);
+    EXPECT_EQ(t.con.text_at(2, 80, 80), "│");
+    EXPECT_EQ(t.con.text_at(3, 33, 79).find("[UTF-8]"), std::string::npos);  // only the document
+  }
+}
+
 }  // namespace
 }  // namespace rv

@@ -1,0 +1,37 @@
+#include "core/command_line.h"
+
+#include <gtest/gtest.h>
+
+namespace rv {
+namespace {
+
+TEST(CommandLineTest, OptionsAreTakenOutBeforeThePositions) {
+  struct Case {
+    std::vector<std::string> argv;
+    std::vector<std::string> args;
+    bool utf8;
+  };
+  const Case cases[] = {
+      {{}, {}, false},
+      {{"REPORT", "MINE", "/p"}, {"REPORT", "MINE", "/p"}, false},
+      {{"--utf8", "REPORT", "/p"}, {"REPORT", "/p"}, true},
+      {{"REPORT", "--utf8", "MINE", "/p"}, {"REPORT", "MINE", "/p"}, true},
+      {{"--", "--x"}, {"--x"}, false},  // -- ends the options
+      {{"--utf8", "--", "--utf8", "--"}, {"--utf8", "--"}, true},
+      {{"-x", "/p"}, {"-x", "/p"}, false},  // one dash is a name
+  };
+  for (const Case& c : cases) {
+    CommandLine cl = parse_command_line(c.argv);
+    EXPECT_EQ(cl.args, c.args);
+    EXPECT_EQ(cl.utf8, c.utf8);
+    EXPECT_EQ(cl.error, "");
+  }
+}
+
+TEST(CommandLineTest, AnUnknownOptionIsNamed) {
+  EXPECT_EQ(parse_command_line({"REPORT", "--utf-8", "/p"}).error, "unknown option '--utf-8'");
+  EXPECT_EQ(parse_command_line({"--utf8=1"}).error, "unknown option '--utf8=1'");
+}
+
+}  // namespace
+}  // namespace rv

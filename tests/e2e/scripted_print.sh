@@ -1,0 +1,59 @@
+# A double-sided print at once (/p) driven from a script: without a terminal
+# the one key on standard input answers the turn-over question, so both
+# passes print and the run ends with status 0. In a terminal a key pressed
+# during printing still pauses it.
+source "$(dirname "$0")/lib.bash" "$1"
+
+# A document of 3000 pages of 60 lines, "Line N" each; MINE.DPS prints it
+# double sided with 60 body lines and the leader page.
+make_files() {
+  mkdir -p "$1"
+  awk 'BEGIN { for (i = 1; i <= 180000; i++) printf "Line %d\r\n", i }' >"$1/REPORT.DOC"
+  printf '0 11.000000 8.500000 6 60 0 0 0 80 0 0 0 1 1' >"$1/MINE.DPS"
+}
+
+# Checks a spool file: the leader page, the odd pages, the printer set up
+# again, the even pages.
+expect_both_passes() {
+  local spool=$1 session=${2:-}
+  [ -s "$spool" ] || e2e_fail "nothing printed" "$session"
+  grep -aq "Please Save THIS sheet of paper for use" "$spool" || e2e_fail "no leader page" "$session"
+  [ "$(grep -ao $'\eC' "$spool" | wc -l)" = 2 ] ||
+    e2e_fail "the printer was not set up twice" "$session"
+  tr -d '\r' <"$spool" | grep -ao 'Line [0-9]*' | awk '
+    BEGIN { for (pass = 1; pass <= 2; pass++)
+              for (page = pass; page <= 3000; page += 2)
+                for (i = 1; i <= 60; i++) want[++n] = (page - 1) * 60 + i }
+    { if ($2 != want[NR]) { print "line " NR " is Line " $2 ", expected Line " want[NR]; exit 1 } }
+    END { if (NR != n) { print NR " lines printed, expected " n; exit 1 } }' >"$E2E_DIR/order" ||
+    e2e_fail "$(cat "$E2E_DIR/order")" "$session"
+}
+
+# Without a terminal: one key on standard input for the turn-over question.
+dir="$E2E_DIR/script"
+make_files "$dir"
+printf '0 11.000000 8.500000 6 66 0 0 0 80 0 0 0 0 1 3' >"$dir/RECTOVER.CFG"
+set +e
+(cd "$dir" && printf 'x' | HOME=$dir RECTOVER=$dir RECTOVER_LPT1=$dir/out.prn \
+  "$E2E_BIN" REPORT MINE /p >log 2>err)
+status=$?
+set -e
+[ $status -eq 0 ] || e2e_fail "status $status: $(cat "$dir/err")"
+[ ! -s "$dir/err" ] || e2e_fail "standard error: $(cat "$dir/err")"
+expect_both_passes "$dir/out.prn"
+
+# In a terminal, without a configuration: N answers the display question and
+# the x that comes with it pauses the first pass.
+make_files "$E2E_DIR/pause"
+export RECTOVER_LPT1="$E2E_DIR/pause/out.prn"
+e2e_start pause REPORT MINE /p
+e2e_wait_row pause 10 "                      RectoVER has found a COLOR Adapter."
+e2e_keys pause n x
+e2e_wait_text pause "Printing Paused -- Hit SPACEBAR to Continue OR  Q  to Abort\."
+e2e_keys pause Space
+e2e_wait_text pause "Now Turn the Paper OVER for the EVEN sides\."
+e2e_keys pause Enter
+e2e_expect_status pause 0
+e2e_expect_sane pause
+expect_both_passes "$RECTOVER_LPT1" pause
+e2e_pass
