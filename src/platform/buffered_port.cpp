@@ -1,8 +1,17 @@
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstring>
+#include <filesystem>
 
 #include "platform/port_targets.h"
+#include "platform/signals.h"
 
 namespace rv {
 
@@ -10,70 +19,225 @@ namespace {
 
 // Timed targets look at the clock after this many bytes.
 constexpr long kTickBytes = 64;
+// A job is sent again in pieces of this size.
+constexpr size_t kResendPiece = 64 * 1024;
+// Waits are cut into slices this long, so that an ending signal that came
+// just before a wait is seen soon.
+constexpr auto kWaitSlice = std::chrono::milliseconds(100);
+
+// Blocks SIGPIPE while it lives, so a write to a reader that has gone fails
+// with EPIPE instead of ending the program; a SIGPIPE raised meanwhile is
+// taken off the queue before the old mask comes back.
+class SigpipeGuard {
+ public:
+  SigpipeGuard() {
+    sigemptyset(&set_);
+    sigaddset(&set_, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &set_, &old_);
+    sigset_t pending;
+    sigpending(&pending);
+    was_pending_ = sigismember(&pending, SIGPIPE) == 1;
+  }
+  ~SigpipeGuard() {
+    if (raised_ && !was_pending_) {
+      timespec zero{};
+      sigtimedwait(&set_, nullptr, &zero);
+    }
+    pthread_sigmask(SIG_SETMASK, &old_, nullptr);
+  }
+  SigpipeGuard(const SigpipeGuard&) = delete;
+  SigpipeGuard& operator=(const SigpipeGuard&) = delete;
+  // A write failed with EPIPE: the signal is pending now.
+  void raised() { raised_ = true; }
+
+ private:
+  sigset_t set_;
+  sigset_t old_;
+  bool was_pending_ = false;
+  bool raised_ = false;
+};
+
+// An unlinked file for a job copy: O_TMPFILE where the file system has it,
+// else a named file that is removed at once.
+int make_unlinked_file() {
+  std::error_code ec;
+  std::filesystem::path dir = std::filesystem::temp_directory_path(ec);
+  if (ec)
+    dir = "/tmp";
+  int fd = ::open(dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  if (fd >= 0)
+    return fd;
+  std::string name = (dir / "rectover-job-XXXXXX").string();
+  fd = ::mkostemp(name.data(), O_CLOEXEC);
+  if (fd >= 0)
+    ::unlink(name.c_str());
+  return fd;
+}
 
 }  // namespace
 
-BufferedPort::BufferedPort(size_t capacity, bool timed, const PortTimings& timings)
-    : timings_(timings),
-      buf_(capacity),
-      capacity_(capacity),
-      timed_(timed),
-      countdown_(timed ? kTickBytes : LONG_MAX) {}
+int UniqueFd::reset(int fd) {
+  int r = 0;
+  if (fd_ >= 0)
+    r = ::close(fd_);
+  fd_ = fd;
+  return r;
+}
+
+bool wait_ready(int fd, short events, std::chrono::steady_clock::time_point deadline) {
+  for (;;) {
+    if (pending_end_signal())
+      return false;
+    auto left = deadline - std::chrono::steady_clock::now();
+    if (left <= std::chrono::steady_clock::duration::zero())
+      return false;
+    auto slice = std::min<std::chrono::steady_clock::duration>(left, kWaitSlice);
+    pollfd p{fd, events, 0};
+    int ms = static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(slice).count());
+    if (::poll(&p, 1, ms) == 1)
+      return true;
+  }
+}
+
+int write_waiting(int fd,
+                  const uint8_t* data,
+                  size_t count,
+                  size_t& written,
+                  std::chrono::milliseconds timeout,
+                  bool socket) {
+  written = 0;
+  SigpipeGuard guard;
+  auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (written < count) {
+    ssize_t r = socket ? ::send(fd, data + written, count - written, MSG_NOSIGNAL | MSG_DONTWAIT)
+                       : ::write(fd, data + written, count - written);
+    if (r > 0) {
+      written += static_cast<size_t>(r);
+      deadline = std::chrono::steady_clock::now() + timeout;
+      continue;
+    }
+    int err = r < 0 ? errno : EAGAIN;
+    if (err == EAGAIN || err == EWOULDBLOCK || err == EINTR) {
+      // Out of time, or Ctrl-C: the target stays; a retry writes on.
+      if (!wait_ready(fd, POLLOUT, deadline))
+        return ETIMEDOUT;
+      continue;
+    }
+    if (err == EPIPE && !socket)
+      guard.raised();
+    return err;
+  }
+  return 0;
+}
+
+bool JobCopy::stage(const uint8_t* data, size_t count) {
+  if (!fd_)
+    fd_.reset(make_unlinked_file());
+  if (!fd_)
+    return false;
+  size_t done = 0;
+  while (done < count) {
+    ssize_t r = ::pwrite(fd_.get(), data + done, count - done, static_cast<off_t>(size_ + done));
+    if (r > 0)
+      done += static_cast<size_t>(r);
+    else if (!(r < 0 && errno == EINTR))
+      return false;
+  }
+  return true;
+}
+
+size_t JobCopy::read(size_t offset, uint8_t* out, size_t count) const {
+  size_t done = 0;
+  while (done < count) {
+    ssize_t r = ::pread(fd_.get(), out + done, count - done, static_cast<off_t>(offset + done));
+    if (r > 0)
+      done += static_cast<size_t>(r);
+    else if (!(r < 0 && errno == EINTR))
+      return 0;
+  }
+  return done;
+}
+
+void JobCopy::clear() {
+  if (size_ > 0 && fd_)
+    (void)::ftruncate(fd_.get(), 0);
+  size_ = 0;
+}
+
+BufferedPort::BufferedPort(std::unique_ptr<Target> target,
+                           Gathering gathering,
+                           const PortTimings& timings)
+    : target_(std::move(target)),
+      timings_(timings),
+      gathering_(gathering),
+      buf_(gathering.capacity),
+      countdown_(gathering.timed ? kTickBytes : LONG_MAX) {}
+
+BufferedPort::~BufferedPort() {
+  // Best effort on the way out: one more try at a failed job, then its end.
+  // After an ending signal nothing is tried again: the program ends at once.
+  if (state_ == State::kFailed && !pending_end_signal())
+    recover();
+  if (state_ != State::kFailed)
+    end_job();
+}
 
 uint8_t BufferedPort::initialise() {
-  if (error_)
-    return error_;
-  if (open_ && !write_out())
-    return error_;
-  if (!opens_at_initialise_)
-    return ok_status_;
-  if (!open_ && !open_job())
-    return error_;
-  Outcome o = reset_target();
+  if (state_ == State::kFailed)
+    return failure_.status;
+  if (state_ == State::kOpen && !write_out())
+    return failure_.status;
+  if (!gathering_.opens_at_initialise)
+    return ready();
+  if (state_ == State::kClosed && !open_job())
+    return failure_.status;
+  Outcome o = target_->reset();
   if (o.status) {
-    fail(o);
-    return error_;
+    fail(o, !o.lost);
+    return failure_.status;
   }
-  return ok_status_;
+  return ready();
 }
 
 uint8_t BufferedPort::status() {
-  if (limit_ || !error_)
-    return ok_status_;
-  if (fresh_) {
-    fresh_ = false;
-    return error_;
+  if (state_ != State::kFailed)
+    return ready();
+  if (!failure_.reported) {
+    failure_.reported = true;
+    return failure_.status;
   }
   recover();
-  fresh_ = false;  // this read reports the outcome
-  return error_ ? error_ : ok_status_;
+  if (state_ != State::kFailed)
+    return ready();
+  failure_.reported = true;  // this read reports the new failure
+  return failure_.status;
 }
 
 uint8_t BufferedPort::send(uint8_t byte) {
-  if (end_ < limit_) {
+  if (room()) {
     buf_[end_++] = byte;
     if (--countdown_ <= 0)
       tick();
-    return ok_status_;
+    return ready();
   }
   return send_slow(byte);
 }
 
 uint8_t BufferedPort::send_slow(uint8_t byte) {
   if (!make_room())
-    return error_;
+    return failure_.status;
   buf_[end_++] = byte;
   if (--countdown_ <= 0)
     tick();
-  return ok_status_;
+  return ready();
 }
 
 size_t BufferedPort::send_run(const uint8_t* data, size_t count) {
   size_t taken = 0;
   while (taken < count) {
-    if (end_ >= limit_ && !make_room())
+    if (!room() && !make_room())
       break;
-    size_t n = std::min(count - taken, limit_ - end_);
+    size_t n = std::min(count - taken, buf_.size() - end_);
     std::memcpy(&buf_[end_], data + taken, n);
     end_ += n;
     taken += n;
@@ -85,156 +249,155 @@ size_t BufferedPort::send_run(const uint8_t* data, size_t count) {
 }
 
 void BufferedPort::end_job() {
-  if (!open_ && !gathered() && !pending_close_) {
-    reopen_ = false;  // nothing was sent: a failed open needs no retry
+  if (!target_open() && !gathered() && !copy_.size() &&
+      !(state_ == State::kFailed && failure_.ending)) {
+    failure_.job_left = false;  // nothing was sent: a failed open needs no retry
     return;
   }
-  reopen_ = false;
-  if (error_ || !write_out()) {
-    pending_close_ = true;
+  if (state_ == State::kFailed || !write_out()) {
+    failure_.ending = true;
     return;
   }
   close_job();
 }
 
 void BufferedPort::flush() {
-  if (limit_ && gathered())
+  if (state_ == State::kOpen && gathered())
     write_out();
 }
 
-void BufferedPort::finish() {
-  if (error_)
-    recover();
-  if (!error_)
-    end_job();
-}
-
 bool BufferedPort::make_room() {
-  if (error_)
+  if (state_ == State::kFailed)
     return false;
-  if (!open_ && !open_job())
+  if (state_ == State::kClosed && !open_job())
     return false;
-  if (end_ < limit_)
+  if (end_ < buf_.size())
     return true;
   return write_out();
 }
 
 bool BufferedPort::open_job() {
-  Outcome o = open_target();
+  Outcome o = target_->open();
   if (o.status) {
-    o.lost = false;  // the target closed itself
-    fail(o);
-    reopen_ = true;
+    fail(o, false);  // the target closed itself
     return false;
   }
-  open_ = true;
-  reopen_ = false;
-  if (timed_)
+  state_ = State::kOpen;
+  copy_sent_ = 0;  // a new target has had nothing of the job
+  if (gathering_.timed)
     last_out_ = std::chrono::steady_clock::now();
-  if (!error_)
-    limit_ = buf_.size();
   return true;
 }
 
 bool BufferedPort::write_out() {
+  if (!resend())
+    return false;
   while (start_ < end_) {
+    size_t n = end_ - start_;
+    // A kept job holds every byte before the target may take it.
+    if (gathering_.keeps_job && !copy_.stage(&buf_[start_], n)) {
+      fail({kStatusIoError}, true);
+      return false;
+    }
     size_t written = 0;
-    Outcome o = write_target(&buf_[start_], end_ - start_, written);
-    start_ += std::min(written, end_ - start_);
+    Outcome o = target_->write(&buf_[start_], n, written);
+    written = std::min(written, n);
+    start_ += written;
+    if (gathering_.keeps_job) {
+      copy_.keep(written);
+      copy_sent_ += written;
+    }
     if (o.status) {
-      fail(o);
+      fail(o, !o.lost);
       return false;
     }
   }
   start_ = end_ = 0;
-  if (buf_.size() > capacity_) {
-    buf_.resize(capacity_);
-    buf_.shrink_to_fit();
-  }
-  if (!error_ && open_)
-    limit_ = buf_.size();
-  if (timed_)
+  if (gathering_.timed)
     last_out_ = std::chrono::steady_clock::now();
   return true;
 }
 
+bool BufferedPort::resend() {
+  if (copy_sent_ >= copy_.size())
+    return true;
+  std::vector<uint8_t> piece(std::min(kResendPiece, copy_.size() - copy_sent_));
+  while (copy_sent_ < copy_.size()) {
+    size_t n =
+        copy_.read(copy_sent_, piece.data(), std::min(piece.size(), copy_.size() - copy_sent_));
+    if (n == 0) {
+      fail({kStatusIoError}, true);
+      return false;
+    }
+    size_t written = 0;
+    Outcome o = target_->write(piece.data(), n, written);
+    copy_sent_ += std::min(written, n);
+    if (o.status) {
+      fail(o, !o.lost);
+      return false;
+    }
+  }
+  return true;
+}
+
 void BufferedPort::close_job() {
-  Outcome o = close_target();
-  if (o.status && o.kept_open) {
-    pending_close_ = true;
-    fail(o);
+  Outcome o = target_->close();
+  if (!o.status) {
+    state_ = State::kClosed;
+    copy_.clear();
     return;
   }
-  open_ = false;
-  limit_ = 0;
-  if (o.status)
-    fail(o);
-  pending_close_ = gathered() > 0;
+  if (o.kept_open) {
+    fail(o, true);
+    failure_.ending = true;
+    return;
+  }
+  // Closed with an error: the job is over, unless it is kept and the target
+  // lost it; then it goes again, and ends again.
+  fail(o, false, false);
+  failure_.job_left = failure_.ending = o.lost && copy_.size() > 0;
+  if (!failure_.job_left)
+    copy_.clear();
 }
 
 void BufferedPort::recover() {
-  error_ = 0;
-  fresh_ = false;
-  if (open_) {
-    Outcome o = check_target();
+  bool ending = failure_.ending;
+  if (failure_.target_open) {
+    Outcome o = target_->check();
     if (o.status) {
-      fail(o);
+      fail(o, !o.lost);
+      failure_.ending = ending;
       return;
     }
-  } else if (reopen_ || gathered() || pending_close_) {
-    if (!open_job())
+    state_ = State::kOpen;
+  } else {
+    state_ = State::kClosed;
+    if (!failure_.job_left && !ending)
+      return;  // only the error was to be told
+    if (!open_job()) {
+      failure_.ending = ending;
       return;
+    }
   }
-  if (open_ && !write_out())
+  if (!write_out()) {
+    failure_.ending = ending;
     return;
-  if (pending_close_) {
-    close_job();
-    if (error_)
-      return;
   }
-  healthy();
+  if (ending)
+    close_job();
 }
 
-void BufferedPort::fail(Outcome outcome) {
+void BufferedPort::fail(Outcome outcome, bool target_open, bool job_left) {
   uint8_t s = outcome.status;
   if (!(s & kStatusErrorMask))
     s |= kStatusIoError;
-  error_ = s;
-  fresh_ = true;
-  limit_ = 0;
-  if (outcome.lost) {
-    open_ = false;
-    put_back(take_unreceived());
-  }
-}
-
-void BufferedPort::put_back(const std::vector<uint8_t>& bytes) {
-  if (bytes.empty())
-    return;
-  size_t kept = end_ - start_;
-  if (start_ >= bytes.size()) {
-    start_ -= bytes.size();
-    std::memcpy(&buf_[start_], bytes.data(), bytes.size());
-    return;
-  }
-  std::vector<uint8_t> grown(std::max(capacity_, bytes.size() + kept));
-  std::memcpy(grown.data(), bytes.data(), bytes.size());
-  if (kept)
-    std::memcpy(grown.data() + bytes.size(), &buf_[start_], kept);
-  buf_.swap(grown);
-  start_ = 0;
-  end_ = bytes.size() + kept;
-}
-
-void BufferedPort::healthy() {
-  error_ = 0;
-  fresh_ = false;
-  limit_ = open_ ? buf_.size() : 0;
+  state_ = State::kFailed;
+  failure_ = Failure{s, false, target_open, job_left, false};
 }
 
 void BufferedPort::tick() {
-  countdown_ = timed_ ? kTickBytes : LONG_MAX;
-  if (!timed_ || !limit_ || !gathered())
+  countdown_ = gathering_.timed ? kTickBytes : LONG_MAX;
+  if (!gathering_.timed || state_ != State::kOpen || !gathered())
     return;
   if (std::chrono::steady_clock::now() - last_out_ >= timings_.gather_limit)
     write_out();

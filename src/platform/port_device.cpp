@@ -69,69 +69,104 @@ std::chrono::steady_clock::time_point SystemDeviceCalls::now() {
   return std::chrono::steady_clock::now();
 }
 
-DevicePort::DevicePort(std::string path,
-                       DeviceKind kind,
-                       DeviceCalls& calls,
-                       const PortTimings& timings)
-    : BufferedPort(kDeviceBuffer, true, timings),
-      path_(std::move(path)),
-      kind_(kind),
-      calls_(calls) {
-  opens_at_initialise_ = true;
-}
+namespace {
 
-DevicePort::~DevicePort() {
-  finish();
-  if (fd_ >= 0)
-    calls_.close(fd_);
-}
+// A descriptor of the device calls: closed through them when it goes or gets
+// another one.
+class DeviceFd {
+ public:
+  explicit DeviceFd(DeviceCalls& calls) : calls_(calls) {}
+  ~DeviceFd() { reset(); }
+  DeviceFd(const DeviceFd&) = delete;
+  DeviceFd& operator=(const DeviceFd&) = delete;
 
-BufferedPort::Outcome DevicePort::open_target() {
-  int fd = calls_.open(path_);
-  if (fd < 0)
-    return {device_error_status(-fd), false};
-  fd_ = fd;
-  Outcome o = read_status();
-  if (o.status && fd_ >= 0) {
-    calls_.close(fd_);
-    fd_ = -1;
+  int get() const { return fd_; }
+  void reset(int fd = -1) {
+    if (fd_ >= 0)
+      calls_.close(fd_);
+    fd_ = fd;
   }
-  return o;
-}
 
-BufferedPort::Outcome DevicePort::read_status() {
-  int reg = 0;
-  int r = calls_.get_status(fd_, reg);
-  if (r == -ENODEV)
-    return give_up(ENODEV);
-  if (r < 0) {
-    ok_status_ = kStatusReady;  // no printer driver's status: take it as ready
+ private:
+  DeviceCalls& calls_;
+  int fd_ = -1;
+};
+
+class DeviceTarget : public BufferedPort::Target {
+ public:
+  DeviceTarget(std::string path, DeviceKind kind, DeviceCalls& calls, const PortTimings& timings)
+      : path_(std::move(path)), kind_(kind), calls_(calls), timings_(timings), fd_(calls) {}
+
+  BufferedPort::Outcome open() override {
+    int fd = calls_.open(path_);
+    if (fd < 0)
+      return {device_error_status(-fd), false};
+    fd_.reset(fd);
+    BufferedPort::Outcome o = read_status();
+    if (o.status)
+      fd_.reset();
+    return o;
+  }
+
+  BufferedPort::Outcome write(const uint8_t* data, size_t count, size_t& written) override;
+
+  BufferedPort::Outcome close() override {
+    fd_.reset();
     return {};
   }
-  uint8_t s = kind_ == DeviceKind::kUsb ? usb_status(reg) : parallel_status(reg);
-  if (s & kStatusErrorMask)
-    return {s, false};
-  ok_status_ = s;
-  return {};
-}
 
-BufferedPort::Outcome DevicePort::give_up(int err) {
-  bool lost = err == ENODEV;  // the device is gone; a new one needs a new open
-  if (lost) {
-    calls_.close(fd_);
-    fd_ = -1;
+  BufferedPort::Outcome check() override { return read_status(); }
+
+  BufferedPort::Outcome reset() override {
+    if (kind_ == DeviceKind::kParallel)
+      calls_.reset(fd_.get());  // a driver without the reset leaves the printer as it is
+    return read_status();
   }
-  return {device_error_status(err), lost};
-}
 
-BufferedPort::Outcome DevicePort::write_target(const uint8_t* data, size_t count, size_t& written) {
+  uint8_t ready_status() const override { return ready_; }
+
+ private:
+  // The driver's status: the ready part into ready_, the error part as an
+  // outcome.
+  BufferedPort::Outcome read_status() {
+    int reg = 0;
+    int r = calls_.get_status(fd_.get(), reg);
+    if (r == -ENODEV)
+      return give_up(ENODEV);
+    if (r < 0) {
+      ready_ = kStatusReady;  // no printer driver's status: take it as ready
+      return {};
+    }
+    uint8_t s = kind_ == DeviceKind::kUsb ? usb_status(reg) : parallel_status(reg);
+    if (s & kStatusErrorMask)
+      return {s, false};
+    ready_ = s;
+    return {};
+  }
+
+  BufferedPort::Outcome give_up(int err) {
+    bool lost = err == ENODEV;  // the device is gone; a new one needs a new open
+    if (lost)
+      fd_.reset();
+    return {device_error_status(err), lost};
+  }
+
+  std::string path_;
+  DeviceKind kind_;
+  DeviceCalls& calls_;
+  const PortTimings timings_;
+  DeviceFd fd_;
+  uint8_t ready_ = kStatusReady;
+};
+
+BufferedPort::Outcome DeviceTarget::write(const uint8_t* data, size_t count, size_t& written) {
   written = 0;
-  Outcome o = read_status();
+  BufferedPort::Outcome o = read_status();
   if (o.status)
     return o;
   auto deadline = calls_.now() + timings_.write_timeout;
   while (written < count) {
-    ssize_t r = calls_.write(fd_, data + written, count - written);
+    ssize_t r = calls_.write(fd_.get(), data + written, count - written);
     if (r > 0) {
       written += static_cast<size_t>(r);
       deadline = calls_.now() + timings_.write_timeout;
@@ -145,7 +180,7 @@ BufferedPort::Outcome DevicePort::write_target(const uint8_t* data, size_t count
       if (now >= deadline || pending_end_signal()) {
         int reg = 0;
         uint8_t s = kStatusSelected;
-        if (calls_.get_status(fd_, reg) == 0)
+        if (calls_.get_status(fd_.get(), reg) == 0)
           s = kind_ == DeviceKind::kUsb ? usb_status(reg) : parallel_status(reg);
         return {static_cast<uint8_t>(s | kStatusTimeout), false};
       }
@@ -159,21 +194,14 @@ BufferedPort::Outcome DevicePort::write_target(const uint8_t* data, size_t count
   return {};
 }
 
-BufferedPort::Outcome DevicePort::close_target() {
-  if (fd_ >= 0)
-    calls_.close(fd_);
-  fd_ = -1;
-  return {};
-}
+}  // namespace
 
-BufferedPort::Outcome DevicePort::check_target() {
-  return read_status();
-}
-
-BufferedPort::Outcome DevicePort::reset_target() {
-  if (kind_ == DeviceKind::kParallel)
-    calls_.reset(fd_);  // a driver without the reset leaves the printer as it is
-  return read_status();
-}
+DevicePort::DevicePort(std::string path,
+                       DeviceKind kind,
+                       DeviceCalls& calls,
+                       const PortTimings& timings)
+    : BufferedPort(std::make_unique<DeviceTarget>(std::move(path), kind, calls, timings),
+                   {kDeviceBuffer, true, true},
+                   timings) {}
 
 }  // namespace rv

@@ -1,15 +1,12 @@
 #include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 
 #include "platform/port_targets.h"
-#include "platform/signals.h"
 
 namespace rv {
 
@@ -17,62 +14,43 @@ namespace {
 
 constexpr size_t kPipeBuffer = 64 * 1024;
 
-// Blocks SIGPIPE while it lives, so a write to a command that stopped reading
-// fails with EPIPE instead of ending the program; a SIGPIPE raised meanwhile
-// is taken off the queue before the old mask comes back.
-class SigpipeGuard {
+class PipeTarget : public BufferedPort::Target {
  public:
-  SigpipeGuard() {
-    sigemptyset(&set_);
-    sigaddset(&set_, SIGPIPE);
-    pthread_sigmask(SIG_BLOCK, &set_, &old_);
-    sigset_t pending;
-    sigpending(&pending);
-    was_pending_ = sigismember(&pending, SIGPIPE) == 1;
+  PipeTarget(std::string command, const PortTimings& timings)
+      : command_(std::move(command)), timings_(timings) {}
+  ~PipeTarget() override {
+    if (pid_ > 0)
+      reap();
   }
-  ~SigpipeGuard() {
-    if (raised_ && !was_pending_) {
-      timespec zero{};
-      sigtimedwait(&set_, nullptr, &zero);
-    }
-    pthread_sigmask(SIG_SETMASK, &old_, nullptr);
+
+  BufferedPort::Outcome open() override;
+  BufferedPort::Outcome write(const uint8_t* data, size_t count, size_t& written) override;
+
+  BufferedPort::Outcome close() override {
+    if (!reap())
+      return {kStatusIoError, true};  // the job did not go through: it goes again
+    return {};
   }
-  SigpipeGuard(const SigpipeGuard&) = delete;
-  SigpipeGuard& operator=(const SigpipeGuard&) = delete;
-  // A write failed with EPIPE: the signal is pending now.
-  void raised() { raised_ = true; }
 
  private:
-  sigset_t set_;
-  sigset_t old_;
-  bool was_pending_ = false;
-  bool raised_ = false;
+  // Closes the command's input and waits for it; false when it failed.
+  bool reap();
+
+  std::string command_;
+  const PortTimings timings_;
+  UniqueFd fd_;  // the command's standard input
+  pid_t pid_ = -1;
 };
 
-int poll_ms(std::chrono::steady_clock::duration d) {
-  auto ms = std::chrono::ceil<std::chrono::milliseconds>(d).count();
-  return static_cast<int>(std::clamp<long long>(ms, 0, 60000));
-}
-
-}  // namespace
-
-PipePort::PipePort(std::string command, const PortTimings& timings)
-    : BufferedPort(kPipeBuffer, false, timings), command_(std::move(command)) {}
-
-PipePort::~PipePort() {
-  finish();
-  if (pid_ > 0)
-    reap();
-}
-
-BufferedPort::Outcome PipePort::open_target() {
+BufferedPort::Outcome PipeTarget::open() {
   int fds[2];
   if (::pipe2(fds, O_CLOEXEC) < 0)
     return {kStatusIoError, false};
+  UniqueFd read_end(fds[0]), write_end(fds[1]);
 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, fds[0], 0);
+  posix_spawn_file_actions_adddup2(&actions, read_end.get(), 0);
   // The command's messages would land on the program's screen.
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_adddup2(&actions, 1, 2);
@@ -96,58 +74,28 @@ BufferedPort::Outcome PipePort::open_target() {
   int r = posix_spawn(&pid, "/bin/sh", &actions, &attr, argv, environ);
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attr);
-  ::close(fds[0]);
-  if (r != 0) {
-    ::close(fds[1]);
+  if (r != 0)
     return {kStatusIoError, false};
-  }
   pid_ = pid;
-  fd_ = fds[1];
-  ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) | O_NONBLOCK);
+  fd_ = std::move(write_end);
+  ::fcntl(fd_.get(), F_SETFL, ::fcntl(fd_.get(), F_GETFL) | O_NONBLOCK);
   return {};
 }
 
-BufferedPort::Outcome PipePort::write_target(const uint8_t* data, size_t count, size_t& written) {
-  written = 0;
-  SigpipeGuard guard;
-  auto deadline = std::chrono::steady_clock::now() + timings_.write_timeout;
-  while (written < count) {
-    ssize_t r = ::write(fd_, data + written, count - written);
-    if (r > 0) {
-      written += static_cast<size_t>(r);
-      deadline = std::chrono::steady_clock::now() + timings_.write_timeout;
-      continue;
-    }
-    if (r < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) {
-      auto left = deadline - std::chrono::steady_clock::now();
-      // Out of time, or Ctrl-C: the command stays; a retry writes on.
-      if (left <= std::chrono::steady_clock::duration::zero() || pending_end_signal())
-        return {kStatusSelected | kStatusTimeout, false};
-      if (errno == EINTR)
-        continue;
-      pollfd p{fd_, POLLOUT, 0};
-      ::poll(&p, 1, poll_ms(left));
-      continue;
-    }
-    // EPIPE: the command stopped reading (it ended early or failed to start).
-    if (r < 0 && errno == EPIPE)
-      guard.raised();
-    reap();
-    return {kStatusIoError, true};
-  }
-  return {};
+BufferedPort::Outcome PipeTarget::write(const uint8_t* data, size_t count, size_t& written) {
+  int err = write_waiting(fd_.get(), data, count, written, timings_.write_timeout, false);
+  if (err == 0)
+    return {};
+  // Out of time, or Ctrl-C: the command stays; a retry writes on.
+  if (err == ETIMEDOUT)
+    return {kStatusSelected | kStatusTimeout, false};
+  // EPIPE: the command stopped reading (it ended early or failed to start).
+  reap();
+  return {kStatusIoError, true};
 }
 
-BufferedPort::Outcome PipePort::close_target() {
-  if (!reap())
-    return {kStatusIoError, false};
-  return {};
-}
-
-bool PipePort::reap() {
-  if (fd_ >= 0)
-    ::close(fd_);
-  fd_ = -1;
+bool PipeTarget::reap() {
+  fd_.reset();
   if (pid_ <= 0)
     return true;
   int st = 0;
@@ -160,5 +108,12 @@ bool PipePort::reap() {
     return true;  // reaped elsewhere: nothing to tell
   return WIFEXITED(st) && WEXITSTATUS(st) == 0;
 }
+
+}  // namespace
+
+PipePort::PipePort(std::string command, const PortTimings& timings)
+    : BufferedPort(std::make_unique<PipeTarget>(std::move(command), timings),
+                   {kPipeBuffer, false, false, true},
+                   timings) {}
 
 }  // namespace rv

@@ -1,4 +1,3 @@
-#include <fcntl.h>
 #include <linux/sockios.h>
 #include <netdb.h>
 #include <netinet/in.h>
@@ -10,7 +9,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 
 #include "platform/port_targets.h"
 #include "platform/signals.h"
@@ -20,49 +18,38 @@ namespace rv {
 namespace {
 
 constexpr size_t kSocketBuffer = 4096;
-// The kernel's send buffer: small, so the program stays close to the paper,
-// and bounded, so every byte the far end may not have received is still kept.
+// The kernel's send buffer: small, so the program stays close to the paper.
 constexpr int kSendBuffer = 8192;
 
-int poll_ms(std::chrono::steady_clock::duration d) {
-  auto ms = std::chrono::ceil<std::chrono::milliseconds>(d).count();
-  return static_cast<int>(std::clamp<long long>(ms, 0, 60000));
-}
-
-// Connects within the time limit; the descriptor (blocking) or -1.
-int connect_to(const std::string& host, const std::string& port, std::chrono::milliseconds limit) {
+// Connects within the time limit (giving way to an ending signal); the
+// descriptor, which does not block, or none.
+UniqueFd connect_to(const std::string& host,
+                    const std::string& port,
+                    std::chrono::milliseconds limit) {
   addrinfo hints{};
   hints.ai_family = AF_UNSPEC;
   hints.ai_socktype = SOCK_STREAM;
   addrinfo* found = nullptr;
   if (::getaddrinfo(host.c_str(), port.c_str(), &hints, &found) != 0)
-    return -1;
+    return UniqueFd();
   auto deadline = std::chrono::steady_clock::now() + limit;
-  int fd = -1;
-  for (addrinfo* ai = found; ai && fd < 0; ai = ai->ai_next) {
-    fd = ::socket(ai->ai_family, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    if (fd < 0)
+  UniqueFd fd;
+  for (addrinfo* ai = found; ai && !fd; ai = ai->ai_next) {
+    fd.reset(::socket(ai->ai_family, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+    if (!fd)
       continue;
-    int r = ::connect(fd, ai->ai_addr, ai->ai_addrlen);
+    int r = ::connect(fd.get(), ai->ai_addr, ai->ai_addrlen);
     if (r < 0 && errno == EINPROGRESS) {
-      pollfd p{fd, POLLOUT, 0};
-      int pr;
-      do {
-        pr = ::poll(&p, 1, poll_ms(deadline - std::chrono::steady_clock::now()));
-      } while (pr < 0 && errno == EINTR && !pending_end_signal());
       int err = 0;
       socklen_t len = sizeof err;
-      if (pr == 1 && ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &err, &len) == 0 && err == 0)
+      if (wait_ready(fd.get(), POLLOUT, deadline) &&
+          ::getsockopt(fd.get(), SOL_SOCKET, SO_ERROR, &err, &len) == 0 && err == 0)
         r = 0;
     }
-    if (r < 0) {
-      ::close(fd);
-      fd = -1;
-    }
+    if (r < 0)
+      fd.reset();
   }
   ::freeaddrinfo(found);
-  if (fd >= 0)
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   return fd;
 }
 
@@ -101,83 +88,82 @@ bool parse_socket_address(const std::string& text, std::string& host, std::strin
   return !host.empty() && valid_port(port);
 }
 
-SocketPort::SocketPort(std::string address, const PortTimings& timings)
-    : BufferedPort(kSocketBuffer, true, timings), address_(std::move(address)) {}
+namespace {
 
-SocketPort::~SocketPort() {
-  finish();
-  if (fd_ >= 0)
-    ::close(fd_);
-}
+class SocketTarget : public BufferedPort::Target {
+ public:
+  SocketTarget(std::string address, const PortTimings& timings)
+      : address_(std::move(address)), timings_(timings) {}
 
-BufferedPort::Outcome SocketPort::open_target() {
+  BufferedPort::Outcome open() override;
+  BufferedPort::Outcome write(const uint8_t* data, size_t count, size_t& written) override;
+  BufferedPort::Outcome close() override;
+
+ private:
+  // Closes a broken connection: the job is lost with it.
+  BufferedPort::Outcome broken() {
+    fd_.reset();
+    shut_ = false;
+    return {kStatusIoError, true};
+  }
+  // Bytes sent that the far end has not acknowledged.
+  size_t unacknowledged();
+  // Reads and drops what the far end sent; false when the connection broke.
+  // Sets `ended` when the far end sends no more.
+  bool discard_input(bool& ended);
+
+  std::string address_;
+  const PortTimings timings_;
+  UniqueFd fd_;
+  bool shut_ = false;  // the sending side is shut (a job end is under way)
+};
+
+BufferedPort::Outcome SocketTarget::open() {
   std::string host, port;
   if (!parse_socket_address(address_, host, port))
     return {kStatusIoError, false};
   fd_ = connect_to(host, port, timings_.close_timeout);
-  if (fd_ < 0)
+  if (!fd_)
     return {kStatusIoError, false};
   int size = kSendBuffer;
-  ::setsockopt(fd_, SOL_SOCKET, SO_SNDBUF, &size, sizeof size);
-  socklen_t len = sizeof size;
-  if (::getsockopt(fd_, SOL_SOCKET, SO_SNDBUF, &size, &len) < 0 || size <= 0)
-    size = 4 * kSendBuffer;
-  auto us = std::chrono::duration_cast<std::chrono::microseconds>(timings_.write_timeout).count();
-  timeval tv{static_cast<time_t>(us / 1000000), static_cast<suseconds_t>(us % 1000000)};
-  ::setsockopt(fd_, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
-  // Unacknowledged bytes fit in the send buffer (its size counts overhead as
-  // well) plus at most one large segment; more than that is kept.
-  history_.assign(2 * static_cast<size_t>(size) + 64 * 1024, 0);
-  history_end_ = history_size_ = 0;
+  ::setsockopt(fd_.get(), SOL_SOCKET, SO_SNDBUF, &size, sizeof size);
   shut_ = false;
-  unreceived_.clear();
   return {};
 }
 
-BufferedPort::Outcome SocketPort::write_target(const uint8_t* data, size_t count, size_t& written) {
+BufferedPort::Outcome SocketTarget::write(const uint8_t* data, size_t count, size_t& written) {
   written = 0;
   bool ended = false;
   if (!discard_input(ended))
-    return broken(false);
-  while (written < count) {
-    ssize_t r = ::send(fd_, data + written, count - written, MSG_NOSIGNAL);
-    if (r > 0) {
-      remember(data + written, static_cast<size_t>(r));
-      written += static_cast<size_t>(r);
-      continue;
-    }
-    if (r < 0 && errno == EINTR && !pending_end_signal())
-      continue;
-    // Stalled past the time-out (or Ctrl-C): a retry sends on.
-    if (r < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR))
-      return {kStatusSelected | kStatusTimeout, false};
-    return broken(false);  // EPIPE, ECONNRESET...
-  }
-  return {};
+    return broken();
+  int err = write_waiting(fd_.get(), data, count, written, timings_.write_timeout, true);
+  if (err == 0)
+    return {};
+  // Stalled past the time-out (or Ctrl-C): a retry sends on.
+  if (err == ETIMEDOUT)
+    return {kStatusSelected | kStatusTimeout, false};
+  return broken();  // EPIPE, ECONNRESET...
 }
 
-BufferedPort::Outcome SocketPort::close_target() {
-  if (!shut_ && ::shutdown(fd_, SHUT_WR) == 0)
+BufferedPort::Outcome SocketTarget::close() {
+  if (!shut_ && ::shutdown(fd_.get(), SHUT_WR) == 0)
     shut_ = true;
-  bool dead = !shut_;
+  if (!shut_)
+    return broken();
   bool peer_closed = false;
   size_t last = SIZE_MAX;
   auto deadline = std::chrono::steady_clock::now() + timings_.close_timeout;
-  while (!dead) {
-    if (!peer_closed && !discard_input(peer_closed)) {
-      dead = true;
-      break;
-    }
-    size_t queued = unacknowledged(true);
+  for (;;) {
+    if (!peer_closed && !discard_input(peer_closed))
+      return broken();
+    size_t queued = unacknowledged();
     if (queued == 0 && peer_closed)
       break;
     tcp_info info{};
     socklen_t len = sizeof info;
-    if (::getsockopt(fd_, IPPROTO_TCP, TCP_INFO, &info, &len) == 0 &&
-        info.tcpi_state == TCP_CLOSE) {
-      dead = true;  // reset: what is not acknowledged now never will be
-      break;
-    }
+    if (::getsockopt(fd_.get(), IPPROTO_TCP, TCP_INFO, &info, &len) == 0 &&
+        info.tcpi_state == TCP_CLOSE)
+      return broken();  // reset: the far end dropped the job
     auto now = std::chrono::steady_clock::now();
     if (queued < last) {  // the printer takes bytes: it may take its time
       last = queued;
@@ -190,47 +176,29 @@ BufferedPort::Outcome SocketPort::close_target() {
     }
     // Wait for the far end's data or close; while bytes are unacknowledged,
     // look again every few milliseconds (acknowledgements wake nobody).
-    int wait = poll_ms(deadline - now);
-    if (queued > 0)
-      wait = std::min(wait, 10);
-    pollfd p{fd_, static_cast<short>(peer_closed ? 0 : POLLIN), 0};
-    ::poll(&p, 1, wait);
+    auto until = queued > 0 ? std::min(deadline, now + std::chrono::milliseconds(10)) : deadline;
+    wait_ready(fd_.get(), static_cast<short>(peer_closed ? 0 : POLLIN), until);
   }
-  if (dead && unacknowledged(shut_) > 0)
-    return broken(shut_);
-  ::close(fd_);
-  fd_ = -1;
+  fd_.reset();
   shut_ = false;
   return {};
 }
 
-size_t SocketPort::unacknowledged(bool fin_sent) {
+size_t SocketTarget::unacknowledged() {
   int queued = 0;
-  if (::ioctl(fd_, SIOCOUTQ, &queued) < 0 || queued <= 0)
+  if (::ioctl(fd_.get(), SIOCOUTQ, &queued) < 0 || queued <= 0)
     return 0;
   // Once the sending side is shut, the queue counts the FIN as one more.
-  if (fin_sent)
+  if (shut_)
     --queued;
   return static_cast<size_t>(queued);
 }
 
-BufferedPort::Outcome SocketPort::broken(bool fin_sent) {
-  size_t lost = std::min(unacknowledged(fin_sent), history_size_);
-  unreceived_.resize(lost);
-  size_t h = history_.size();
-  for (size_t i = 0; i < lost; ++i)
-    unreceived_[i] = history_[(history_end_ + h - lost + i) % h];
-  ::close(fd_);
-  fd_ = -1;
-  shut_ = false;
-  return {kStatusIoError, true};
-}
-
-bool SocketPort::discard_input(bool& ended) {
+bool SocketTarget::discard_input(bool& ended) {
   // A printer may talk back; nobody listens, but it must not fill up.
   for (;;) {
     char drop[4096];
-    ssize_t r = ::recv(fd_, drop, sizeof drop, MSG_DONTWAIT);
+    ssize_t r = ::recv(fd_.get(), drop, sizeof drop, MSG_DONTWAIT);
     if (r > 0 || (r < 0 && errno == EINTR))
       continue;
     if (r == 0) {
@@ -241,19 +209,11 @@ bool SocketPort::discard_input(bool& ended) {
   }
 }
 
-void SocketPort::remember(const uint8_t* data, size_t count) {
-  size_t h = history_.size();
-  if (count >= h) {
-    std::memcpy(history_.data(), data + count - h, h);
-    history_end_ = 0;
-    history_size_ = h;
-    return;
-  }
-  size_t first = std::min(count, h - history_end_);
-  std::memcpy(&history_[history_end_], data, first);
-  std::memcpy(history_.data(), data + first, count - first);
-  history_end_ = (history_end_ + count) % h;
-  history_size_ = std::min(h, history_size_ + count);
-}
+}  // namespace
+
+SocketPort::SocketPort(std::string address, const PortTimings& timings)
+    : BufferedPort(std::make_unique<SocketTarget>(std::move(address), timings),
+                   {kSocketBuffer, true, false, true},
+                   timings) {}
 
 }  // namespace rv

@@ -29,6 +29,76 @@ struct PortTimings {
   std::chrono::milliseconds gather_limit{100};
 };
 
+// Owns a file descriptor: closes it when it goes or gets another one.
+class UniqueFd {
+ public:
+  UniqueFd() = default;
+  explicit UniqueFd(int fd) : fd_(fd) {}
+  ~UniqueFd() { reset(); }
+  UniqueFd(UniqueFd&& other) noexcept : fd_(other.release()) {}
+  UniqueFd& operator=(UniqueFd&& other) noexcept {
+    if (this != &other)
+      reset(other.release());
+    return *this;
+  }
+  UniqueFd(const UniqueFd&) = delete;
+  UniqueFd& operator=(const UniqueFd&) = delete;
+
+  // The descriptor, or -1.
+  int get() const { return fd_; }
+  explicit operator bool() const { return fd_ >= 0; }
+  // Gives the descriptor up without closing it.
+  int release() {
+    int fd = fd_;
+    fd_ = -1;
+    return fd;
+  }
+  // Closes the descriptor held (if any) and holds `fd`; gives close()'s
+  // result (0 when nothing was held).
+  int reset(int fd = -1);
+
+ private:
+  int fd_ = -1;
+};
+
+// Waits until `fd` is ready for `events` (poll) or `deadline` passes; gives
+// way at once to an ending signal (Ctrl-C, SIGTERM, SIGHUP). True when ready.
+bool wait_ready(int fd, short events, std::chrono::steady_clock::time_point deadline);
+
+// Writes to a descriptor that does not block: waits for room while the target
+// takes nothing for up to `timeout`, and gives way at once to an ending signal.
+// A socket is written with send() and never raises SIGPIPE; for anything else
+// SIGPIPE is held off. `written` says how many bytes went. Gives 0 when all
+// went, ETIMEDOUT when it stopped waiting, else the errno of the failed write.
+int write_waiting(int fd,
+                  const uint8_t* data,
+                  size_t count,
+                  size_t& written,
+                  std::chrono::milliseconds timeout,
+                  bool socket);
+
+// The bytes of one job in an unlinked temporary file (in $TMPDIR, else /tmp),
+// so that a job can be sent again from its first byte without being held in
+// memory. The file is made at the first byte and goes with the copy.
+class JobCopy {
+ public:
+  // Bytes kept.
+  size_t size() const { return size_; }
+  // Writes bytes after the kept ones without counting them; false when the
+  // file cannot be made or written.
+  bool stage(const uint8_t* data, size_t count);
+  // Counts the first `count` staged bytes as kept.
+  void keep(size_t count) { size_ += count; }
+  // Reads kept bytes from `offset`; gives how many (0 on a read error).
+  size_t read(size_t offset, uint8_t* out, size_t count) const;
+  // Forgets every byte (the file shrinks to nothing).
+  void clear();
+
+ private:
+  UniqueFd fd_;
+  size_t size_ = 0;
+};
+
 // A port that gathers bytes in memory and writes them to its target in blocks.
 //
 // Job: opened at the first byte (a device also at initialise), ended by
@@ -38,23 +108,15 @@ struct PortTimings {
 // writing the kept bytes in order, finishing an interrupted job end) and
 // reports the outcome. While an error is latched the port takes no bytes, so
 // a byte whose send failed is sent again by the caller exactly once.
+//
+// A port that keeps jobs (a command, a connection) also keeps every byte of
+// the job its target took in a JobCopy until the job has ended well: when the
+// target is lost, the next try sends the whole job again from its first byte.
+//
+// The port owns its Target, the half that knows one kind of target, and ends
+// an open job when it is destroyed.
 class BufferedPort : public PrinterPort {
  public:
-  ~BufferedPort() override = default;
-  BufferedPort(const BufferedPort&) = delete;
-  BufferedPort& operator=(const BufferedPort&) = delete;
-
-  uint8_t initialise() override;
-  uint8_t status() override;
-  uint8_t send(uint8_t byte) override;
-  size_t send_run(const uint8_t* data, size_t count) override;
-  void end_job() override;
-  void flush() override;
-
-  // Bytes gathered and not yet written (tests).
-  size_t gathered() const { return end_ - start_; }
-
- protected:
   // What a target operation did: status 0 when it went well, else a status
   // byte with error bits; lost when the target is gone and must be opened
   // again (the target has already closed itself); kept_open when a job end
@@ -65,57 +127,100 @@ class BufferedPort : public PrinterPort {
     bool kept_open = false;
   };
 
-  // `capacity`: bytes gathered before a write. `timed`: gathered bytes leave
-  // after timings.gather_limit.
-  BufferedPort(size_t capacity, bool timed, const PortTimings& timings);
+  // How bytes reach one kind of target. The port calls open, then write (and
+  // check and reset) while it is open, then close.
+  class Target {
+   public:
+    virtual ~Target() = default;
+    // Opens the target for a job; on failure leaves it closed.
+    virtual Outcome open() = 0;
+    // Writes bytes; `written` says how many the target took, also on failure.
+    virtual Outcome write(const uint8_t* data, size_t count, size_t& written) = 0;
+    // Ends the job on the open target and closes it (closed afterwards unless
+    // the outcome says kept_open).
+    virtual Outcome close() = 0;
+    // Looks at an open target that reported an error (a device reads its
+    // driver's status); 0 when it seems fine.
+    virtual Outcome check() { return {}; }
+    // The initialise signal on the open target, after every gathered byte
+    // has been written. Only called on ports that open at initialise.
+    virtual Outcome reset() { return {}; }
+    // The status byte of a healthy target.
+    virtual uint8_t ready_status() const { return kStatusReady; }
+    // True when the bytes go into the file at `path`.
+    virtual bool writes_into(const std::string& /*path*/) const { return false; }
+  };
 
-  // Opens the target for a job; on failure leaves it closed.
-  virtual Outcome open_target() = 0;
-  // Writes bytes; `written` says how many the target took, also on failure.
-  virtual Outcome write_target(const uint8_t* data, size_t count, size_t& written) = 0;
-  // Ends the job on the open target and closes it (closed afterwards unless
-  // the outcome says kept_open).
-  virtual Outcome close_target() = 0;
-  // Looks at an open target that reported an error (a device reads its
-  // driver's status); 0 when it seems fine.
-  virtual Outcome check_target() { return {}; }
-  // The initialise signal on the open target, after every gathered byte has
-  // been written. Only called when opens_at_initialise_ is set.
-  virtual Outcome reset_target() { return {}; }
-  // After a lost outcome: bytes the target had taken but the far end never
-  // received, in order; they go out again before the kept bytes.
-  virtual std::vector<uint8_t> take_unreceived() { return {}; }
-  // Best effort at destruction: ends an open job. Subclass destructors call it.
-  void finish();
+  // How a port gathers: `capacity` bytes before a write; `timed`: gathered
+  // bytes also leave after timings.gather_limit; `opens_at_initialise`:
+  // initialise opens the target and resets it; `keeps_job`: a lost target
+  // gets the whole job again.
+  struct Gathering {
+    size_t capacity = 4096;
+    bool timed = false;
+    bool opens_at_initialise = false;
+    bool keeps_job = false;
+  };
 
-  const PortTimings timings_;
-  uint8_t ok_status_ = kStatusReady;  // status of a healthy target
-  bool opens_at_initialise_ = false;  // initialise opens the target and resets it
+  BufferedPort(std::unique_ptr<Target> target, Gathering gathering, const PortTimings& timings);
+  // Ends an open job (one more try first when the target has failed).
+  ~BufferedPort() override;
+  BufferedPort(const BufferedPort&) = delete;
+  BufferedPort& operator=(const BufferedPort&) = delete;
+
+  uint8_t initialise() override;
+  uint8_t status() override;
+  uint8_t send(uint8_t byte) override;
+  size_t send_run(const uint8_t* data, size_t count) override;
+  void end_job() override;
+  void flush() override;
+  bool writes_into(const std::string& path) const override { return target_->writes_into(path); }
+
+  // Bytes gathered and not yet written (tests).
+  size_t gathered() const { return end_ - start_; }
 
  private:
+  enum class State {
+    kClosed,  // no job on the target; the next byte opens it
+    kOpen,    // a job on an open, healthy target: bytes gather, blocks go out
+    kFailed,  // an error is latched: the port takes nothing, keeps every byte
+              // the target did not take, and tries again at status reads
+  };
+  // What a failure left behind; meaningful in kFailed only.
+  struct Failure {
+    uint8_t status = 0;        // the latched error status
+    bool reported = false;     // a status read has shown it
+    bool target_open = false;  // the target stayed open; else it is opened again
+    bool job_left = false;     // the job goes on once the target is back
+    bool ending = false;       // end_job was asked for and has yet to finish
+  };
+
+  uint8_t ready() const { return target_->ready_status(); }
+  bool room() const { return state_ == State::kOpen && end_ < buf_.size(); }
+  bool target_open() const {
+    return state_ == State::kOpen || (state_ == State::kFailed && failure_.target_open);
+  }
   uint8_t send_slow(uint8_t byte);
   bool make_room();
   bool open_job();
   bool write_out();
+  bool resend();
   void close_job();
   void recover();
-  void fail(Outcome outcome);
-  void put_back(const std::vector<uint8_t>& bytes);
-  void healthy();
+  void fail(Outcome outcome, bool target_open, bool job_left = true);
   void tick();
 
+  std::unique_ptr<Target> target_;
+  const PortTimings timings_;
+  const Gathering gathering_;
+  State state_ = State::kClosed;
+  Failure failure_;
   std::vector<uint8_t> buf_;
-  size_t capacity_;
-  size_t start_ = 0;  // gathered bytes are buf_[start_, end_)
+  size_t start_ = 0;  // gathered bytes are buf_[start_, end_); none while closed
   size_t end_ = 0;
-  size_t limit_ = 0;  // end_ may grow to this without a write: 0 unless open and healthy
-  bool open_ = false;
-  bool pending_close_ = false;  // end_job could not finish; the next recovery does
-  bool reopen_ = false;         // the last failure was an open; recovery opens again
-  uint8_t error_ = 0;           // latched error status, 0 when healthy
-  bool fresh_ = false;          // error_ not yet reported by a status read
-  bool timed_;
-  long countdown_;
+  JobCopy copy_;          // a job-keeping port's job so far
+  size_t copy_sent_ = 0;  // bytes of copy_ the open target has had
+  long countdown_;        // bytes until a timed port looks at the clock
   std::chrono::steady_clock::time_point last_out_{};
 };
 
@@ -163,54 +268,23 @@ class SystemDeviceCalls : public DeviceCalls {
 
 // A printer device (/dev/lp0, /dev/usb/lp0): the status comes from the
 // driver, initialise resets a parallel printer, the device is open for the
-// length of a job. A device without a printer driver's status (any other
-// character device) counts as ready.
+// length of a job. A status request the driver does not answer counts as
+// ready.
 class DevicePort : public BufferedPort {
  public:
   DevicePort(std::string path, DeviceKind kind, DeviceCalls& calls, const PortTimings& timings);
-  ~DevicePort() override;
-
- protected:
-  Outcome open_target() override;
-  Outcome write_target(const uint8_t* data, size_t count, size_t& written) override;
-  Outcome close_target() override;
-  Outcome check_target() override;
-  Outcome reset_target() override;
-
- private:
-  // Reads the driver's status into ok_status_; the error part as an outcome.
-  Outcome read_status();
-  Outcome give_up(int err);
-
-  std::string path_;
-  DeviceKind kind_;
-  DeviceCalls& calls_;
-  int fd_ = -1;
 };
 
 // --- Command --------------------------------------------------------------
 
 // `|COMMAND`: one run of `/bin/sh -c COMMAND` per job with the bytes on its
-// standard input (its output goes to /dev/null). A command that cannot start,
-// stops reading (EPIPE) or ends with a failure status is an I/O error; the job
-// end closes its input and waits for it.
+// standard input (its output goes to /dev/null). The job end closes its input
+// and waits for it. A command that cannot start, stops reading (EPIPE) or ends
+// with a failure status is an I/O error, and the next try runs it again with
+// the whole job: a job is kept until its command has exited with status 0.
 class PipePort : public BufferedPort {
  public:
   PipePort(std::string command, const PortTimings& timings);
-  ~PipePort() override;
-
- protected:
-  Outcome open_target() override;
-  Outcome write_target(const uint8_t* data, size_t count, size_t& written) override;
-  Outcome close_target() override;
-
- private:
-  // Closes the command's input and waits for it; false when it failed.
-  bool reap();
-
-  std::string command_;
-  int fd_ = -1;
-  pid_t pid_ = -1;
 };
 
 // --- Socket ---------------------------------------------------------------
@@ -223,56 +297,24 @@ bool parse_socket_address(const std::string& text, std::string& host, std::strin
 // the rest, shuts the sending side, waits until the far end has acknowledged
 // every byte and closed (a time-out when it makes no progress for
 // timings.close_timeout; a far end that keeps the connection after taking
-// everything is left after that long) and closes. A refused or broken
-// connection is an I/O error, a send that stalls a time-out; bytes the far end
-// never acknowledged are sent again on the next connection.
+// everything is left after that long) and closes. A send that stalls is a
+// time-out and goes on where it stopped. A refused or broken connection is an
+// I/O error; a raw printer drops a job whose connection breaks, so the next
+// connection gets the whole job again from its first byte.
 class SocketPort : public BufferedPort {
  public:
   SocketPort(std::string address, const PortTimings& timings);
-  ~SocketPort() override;
-
- protected:
-  Outcome open_target() override;
-  Outcome write_target(const uint8_t* data, size_t count, size_t& written) override;
-  Outcome close_target() override;
-  std::vector<uint8_t> take_unreceived() override { return std::move(unreceived_); }
-
- private:
-  // Closes a broken connection, keeping the bytes it never delivered.
-  Outcome broken(bool fin_sent);
-  // Bytes sent that the far end has not acknowledged.
-  size_t unacknowledged(bool fin_sent);
-  // Reads and drops what the far end sent; false when the connection broke.
-  // Sets `ended` when the far end sends no more.
-  bool discard_input(bool& ended);
-  void remember(const uint8_t* data, size_t count);
-
-  std::string address_;
-  int fd_ = -1;
-  bool shut_ = false;             // the sending side is shut (a job end is under way)
-  std::vector<uint8_t> history_;  // ring of the last bytes sent on this connection
-  size_t history_end_ = 0;
-  size_t history_size_ = 0;
-  std::vector<uint8_t> unreceived_;
 };
 
 // --- File -----------------------------------------------------------------
 
 // A file, appended to; open for the length of a job. Every failure (full
-// disk, quota, read-only, no such directory) is an I/O error.
+// disk, quota, read-only, no such directory) is an I/O error. Also a FIFO or
+// a terminal: opened without blocking (a FIFO without a reader is an I/O
+// error), and a write that makes no progress is a time-out.
 class FilePort : public BufferedPort {
  public:
   FilePort(std::string path, const PortTimings& timings);
-  ~FilePort() override;
-
- protected:
-  Outcome open_target() override;
-  Outcome write_target(const uint8_t* data, size_t count, size_t& written) override;
-  Outcome close_target() override;
-
- private:
-  std::string path_;
-  int fd_ = -1;
 };
 
 }  // namespace rv

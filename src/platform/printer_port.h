@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace rv {
@@ -45,6 +46,9 @@ class PrinterPort {
   // Pushes out bytes gathered in memory without ending the job (called before
   // the program waits for a key, so the paper follows the screen).
   virtual void flush() {}
+  // True when the port's bytes go into the file at `path` (the same file,
+  // however named), so that printing that file would read its own output.
+  virtual bool writes_into(const std::string& /*path*/) const { return false; }
 
  protected:
   bool run_stopped_at_status_ = false;

@@ -13,6 +13,12 @@ bool starts_with(const std::string& s, const std::string& prefix) {
   return s.compare(0, prefix.size(), prefix) == 0;
 }
 
+// A name directly in `dir` (which ends with '/').
+bool directly_under(const std::string& path, const std::string& dir) {
+  return path.size() > dir.size() && starts_with(path, dir) &&
+         path.find('/', dir.size()) == std::string::npos;
+}
+
 }  // namespace
 
 std::optional<PathInfo> probe_path(const std::string& path) {
@@ -20,9 +26,16 @@ std::optional<PathInfo> probe_path(const std::string& path) {
   if (::stat(path.c_str(), &st) < 0)
     return std::nullopt;
   PathInfo info;
-  info.char_device = S_ISCHR(st.st_mode);
-  if (info.char_device)
-    info.major = major(st.st_rdev);
+  if (!S_ISCHR(st.st_mode))
+    return info;
+  info.usb = major(st.st_rdev) == kUsbPrinterMajor;
+  SystemDeviceCalls calls;
+  int fd = calls.open(path);
+  if (fd >= 0) {
+    int reg = 0;
+    info.printer = calls.get_status(fd, reg) == 0;
+    calls.close(fd);
+  }
   return info;
 }
 
@@ -30,37 +43,33 @@ PortTarget choose_target(int index, const Environment& env, const PathProbe& pro
   std::string n = std::to_string(index + 1);
   PortTarget t;
   auto value = env.get("RECTOVER_LPT" + n);
-  if (!value || value->empty()) {
-    std::string device = "/dev/lp" + std::to_string(index);
-    if (probe(device)) {
-      t.kind = PortTarget::Kind::kDevice;
-      t.where = device;
-    } else {
+  std::string v = value ? *value : "";
+  if (v.empty()) {
+    v = "/dev/lp" + std::to_string(index);
+    if (!probe(v)) {
       t.kind = PortTarget::Kind::kFile;
       t.where = "LPT" + n + ".PRN";
+      return t;
     }
-    return t;
   }
-  const std::string& v = *value;
   if (v[0] == '|') {
     t.kind = PortTarget::Kind::kPipe;
     t.where = v.substr(1);
-  } else if (starts_with(v, "socket://")) {
+    return t;
+  }
+  if (starts_with(v, "socket://")) {
     t.kind = PortTarget::Kind::kSocket;
     t.where = v.substr(9);
+    return t;
+  }
+  t.where = v;
+  auto info = probe(v);
+  if (info ? info->printer : directly_under(v, "/dev/") || directly_under(v, "/dev/usb/")) {
+    t.kind = PortTarget::Kind::kDevice;
+    bool usb = info ? info->usb : starts_with(v, "/dev/usb/");
+    t.device = usb ? DeviceKind::kUsb : DeviceKind::kParallel;
   } else {
-    auto info = probe(v);
-    t.where = v;
-    // A device that is unplugged now is still a device: never create a file
-    // in its place.
-    if ((info && info->char_device) || starts_with(v, "/dev/")) {
-      t.kind = PortTarget::Kind::kDevice;
-      bool usb = info && info->char_device ? info->major == kUsbPrinterMajor
-                                           : v.find("/usb/") != std::string::npos;
-      t.device = usb ? DeviceKind::kUsb : DeviceKind::kParallel;
-    } else {
-      t.kind = PortTarget::Kind::kFile;
-    }
+    t.kind = PortTarget::Kind::kFile;
   }
   return t;
 }

@@ -23,18 +23,23 @@ struct PortTarget {
 
 // What the file system says about an existing path.
 struct PathInfo {
-  bool char_device = false;
-  unsigned major = 0;  // device major number of a character device
+  bool printer = false;  // a character device that answers the printer status request
+  bool usb = false;      // a character device of the USB printer class
 };
 using PathProbe = std::function<std::optional<PathInfo>(const std::string&)>;
 
-// stat() of a path; nothing when it does not exist.
+// stat() of a path, and for a character device a printer status request;
+// nothing when the path does not exist.
 std::optional<PathInfo> probe_path(const std::string& path);
 
 // The target of the port of that index (0-3, LPT1-LPT4) from RECTOVER_LPTn:
-// `|COMMAND`, `socket://HOST[:PORT]`, a character device (or any name under
-// /dev/), else a file. Unset or empty: /dev/lp(n-1) when it exists, else the
-// file LPTn.PRN in the current directory.
+// `|COMMAND`, `socket://HOST[:PORT]`, else a path. A path is a printer device
+// when it is a character device that answers the printer status request, or
+// when it does not exist and is directly under /dev/ or /dev/usb/ (an
+// unplugged printer: no file is made there); any other path is a file
+// (regular file, FIFO, terminal, /dev/stdout, /dev/null...). Unset or empty:
+// /dev/lp(n-1) when it exists, else the file LPTn.PRN in the current
+// directory.
 PortTarget choose_target(int index, const Environment& env, const PathProbe& probe = probe_path);
 
 // A port that sends to that target; a device port makes its calls on `calls`.

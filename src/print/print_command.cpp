@@ -1,5 +1,7 @@
 #include "print/print_command.h"
 
+#include <string>
+
 #include "print/print_run.h"
 #include "print/setup.h"
 
@@ -9,6 +11,14 @@ void confirm_print(Program& p) {
   Console& con = p.con;
   if (p.doc_path.empty()) {
     con.status_message(20, " You Must select a FILE to print FIRST! ", Bell::before_and_after);
+    return;
+  }
+  // A spool file that is the document would be read while it grows.
+  if (p.ports.port(p.settings.printer_port).writes_into(p.doc_path)) {
+    con.status_message(16,
+                       " LPT" + std::to_string(p.settings.printer_port + 1) +
+                           " prints INTO this FILE! Choose another Port. ",
+                       Bell::before);
     return;
   }
   if (p.print_now) {

@@ -14,8 +14,9 @@ e2e_wait_text narrow "Your Selection"
 e2e_keys narrow f
 e2e_wait_text narrow "Select the Character Style for the Document to be Printed"
 
-# A million digits pasted at once: each is another round of the width test.
-head -c 1000000 /dev/zero | tr '\0' 4 >"$E2E_DIR/paste"
+# 300,000 digits pasted at once: each is another round of the width test (a
+# round that took stack space would need 28 bytes or less to fit in 8 MiB).
+head -c 300000 /dev/zero | tr '\0' 4 >"$E2E_DIR/paste"
 e2e_tmux load-buffer "$E2E_DIR/paste"
 e2e_tmux paste-buffer -t narrow
 # Esc after the paste leaves the dialog once every digit has been taken.

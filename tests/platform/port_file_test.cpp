@@ -1,8 +1,12 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <future>
 
 #include "platform/port_targets.h"
 #include "platform/port_test_util.h"
@@ -81,6 +85,48 @@ TEST(FilePortTest, OpenFailureWithNothingSentIsForgottenAtTheJobEnd) {
   port.end_job();
   EXPECT_EQ(port.status(), kStatusReady);  // no file is made for an empty job
   EXPECT_FALSE(std::filesystem::exists(dir.path("missing")));
+}
+
+TEST(FilePortTest, FifoIsOpenedWithoutWaitingForAReaderAndNeverHangs) {
+  TempDir dir;
+  std::string fifo = dir.path("printer.fifo");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  PortTimings t;
+  t.write_timeout = std::chrono::milliseconds(200);
+  FilePort port(fifo, t);
+  EXPECT_EQ(port.send('a'), kStatusIoError);  // nobody reads it
+  EXPECT_EQ(port.status(), kStatusIoError);
+
+  int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  EXPECT_EQ(port.status(), kStatusReady);  // a reader came: the next try opens it
+  std::string data = pattern_text(3 << 20);
+  size_t at = port.send_run(bytes(data), data.size());
+  EXPECT_LT(at, data.size());  // the reader takes nothing yet: a time-out, no hang
+  EXPECT_EQ(port.status(), kStatusSelected | kStatusTimeout);
+
+  auto got = std::async(std::launch::async, [reader] {
+    std::string all;
+    char buf[65536];
+    for (;;) {
+      ssize_t r = ::read(reader, buf, sizeof buf);
+      if (r > 0)
+        all.append(buf, static_cast<size_t>(r));
+      else if (r == 0)
+        return all;  // the port closed its end
+      else
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  });
+  while (at < data.size()) {
+    at += port.send_run(bytes(data) + at, data.size() - at);
+    while (at < data.size() && (port.status() & kStatusErrorMask)) {
+    }
+  }
+  port.end_job();
+  EXPECT_EQ(port.status(), kStatusReady);
+  EXPECT_TRUE(same_bytes(got.get(), data));
+  ::close(reader);
 }
 
 }  // namespace

@@ -53,22 +53,56 @@ TEST(PipePortTest, EachJobIsOneRunOfTheCommandAndEndsWhenItHasFinished) {
   EXPECT_TRUE(same_bytes(read_all(out), big + "|end\njob two|end\n"));
 }
 
-TEST(PipePortTest, CommandThatFailsIsAnErrorReportedOnce) {
+// Prints one job as printer_send and printer_end_job do: every error status
+// is a key press, and `on_error` runs at each one with its number (from 1).
+// Gives the number of errors.
+template <typename OnError>
+int print_job(PrinterPort& port, const std::string& job, OnError on_error) {
+  int errors = 0;
+  auto wait_out = [&] {
+    while ((port.status() & kStatusErrorMask) && errors < 50)
+      on_error(++errors);
+  };
+  size_t at = 0;
+  while (at < job.size() && errors < 50) {
+    at += port.send_run(bytes(job) + at, job.size() - at);
+    if (at < job.size())
+      wait_out();
+  }
+  port.end_job();
+  wait_out();
+  return errors;
+}
+
+TEST(PipePortTest, FailedCommandRunsAgainWithTheWholeJobUntilItSucceeds) {
+  // Stand-in spoolers that refuse jobs until the queue is fixed (the file
+  // "ok" exists), each run noted in "runs".
   struct Case {
     const char* what;
     const char* command;
   } cases[] = {
-      {"ends with a failure status", "cat > /dev/null; exit 3"},
-      {"cannot be found", "/nonexistent/rectover-printer-command"},
-      {"is killed", "cat > /dev/null; kill -9 $$"},
+      {"exits before reading", "test -e ok && cat >> out"},
+      {"cannot be found", "test -e ok || exec /nonexistent/lp; cat >> out"},
+      {"exits with 1 after reading", "cat > job; test -e ok && cat job >> out"},
+      {"is killed after reading", "cat > job; test -e ok && cat job >> out || kill -9 $$"},
   };
+  std::string job = pattern_text(3 << 20);  // far more than the pipe and the port hold
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    PipePort port(c.command, quick());
-    port.send_run(bytes("page"), 4);
-    port.end_job();
-    EXPECT_EQ(port.status(), kStatusIoError);
-    EXPECT_EQ(port.status(), kStatusReady);  // the job is over; the next starts afresh
+    TempDir dir;
+    PipePort port("cd '" + dir.path() + "' && echo run >> runs && { " + c.command + "; }", quick());
+    // The first error is told; at the second the command has run again and
+    // refused again; then the queue is fixed and the next try goes through.
+    int errors = print_job(port, job, [&](int n) {
+      if (n == 2)
+        dir.write("ok", "");
+    });
+    EXPECT_EQ(errors, 2);
+    EXPECT_EQ(dir.read("runs"), "run\nrun\nrun\n");
+    EXPECT_TRUE(same_bytes(dir.read("out"), job));
+
+    EXPECT_EQ(print_job(port, "next", [](int) {}), 0);  // the next job is on its own
+    EXPECT_TRUE(same_bytes(dir.read("out"), job + "next"));
   }
 }
 

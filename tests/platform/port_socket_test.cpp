@@ -6,11 +6,13 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <future>
 #include <thread>
 
 #include "platform/port_targets.h"
 #include "platform/port_test_util.h"
+#include "platform/signals.h"
 
 namespace rv {
 namespace {
@@ -147,22 +149,24 @@ TEST(SocketPortTest, BytesArriveInOrderOneConnectionPerJob) {
   ::close(listener);
 }
 
-TEST(SocketPortTest, ServerGoingAwayMidJobAndComingBackLosesAndDoublesNothing) {
+TEST(SocketPortTest, ConnectionLostMidJobSendsTheWholeJobAgainOnTheNextConnection) {
   int listener = listen_on(0);
   ASSERT_GE(listener, 0);
   int number = port_of(listener);
   SocketPort port("127.0.0.1:" + std::to_string(number), quick());
-  std::string a = pattern_text(30000), b = "B-part sent after the server left|",
+  std::string a = pattern_text(30000), b = "B-part sent after the printer left|",
               c = pattern_text(20000);
 
-  auto conn1 = accept_one(listener, {a.size()});
+  // The printer reads a third of the first part and drops the connection:
+  // its network stack had taken (and acknowledged) more than it printed.
+  auto conn1 = accept_one(listener, {10000, 300ms});
   ASSERT_EQ(port.send_run(bytes(a), a.size()), a.size());
   port.flush();
-  EXPECT_TRUE(same_bytes(conn1.get(), a));  // the server read all of it and went away
+  EXPECT_TRUE(same_bytes(conn1.get(), a.substr(0, 10000)));
   ::close(listener);
 
-  // The far end never receives b; that shows when c goes out (at the latest
-  // at the job end), and the rest of c waits, as printer_send would make it.
+  // The break shows when the next bytes go out (at the latest at the job
+  // end); the rest waits, as printer_send would make it.
   ASSERT_EQ(port.send_run(bytes(b), b.size()), b.size());
   port.flush();
   size_t at = port.send_run(bytes(c), c.size());
@@ -171,14 +175,32 @@ TEST(SocketPortTest, ServerGoingAwayMidJobAndComingBackLosesAndDoublesNothing) {
   EXPECT_EQ(port.status(), kStatusIoError);
   EXPECT_EQ(port.status(), kStatusIoError);  // tried again: refused
 
-  listener = listen_on(number);  // the server is back
+  listener = listen_on(number);  // the printer is back
   ASSERT_GE(listener, 0);
   auto conn2 = accept_one(listener);
-  EXPECT_EQ(port.status(), kStatusReady);  // reconnects and sends what was kept
+  EXPECT_EQ(port.status(), kStatusReady);  // reconnects and sends the job from its start
   at += port.send_run(bytes(c) + at, c.size() - at);
   EXPECT_EQ(at, c.size());
   port.end_job();
-  EXPECT_TRUE(same_bytes(conn2.get(), b + c));
+  EXPECT_EQ(port.status(), kStatusReady);
+  EXPECT_TRUE(same_bytes(conn2.get(), a + b + c));
+  ::close(listener);
+}
+
+TEST(SocketPortTest, ResetAtTheJobEndSendsTheWholeJobAgain) {
+  int listener = listen_on(0);
+  ASSERT_GE(listener, 0);
+  SocketPort port("127.0.0.1:" + std::to_string(port_of(listener)), quick());
+  std::string job = pattern_text(50000);
+  auto conn1 = accept_one(listener, {20000, 300ms});  // takes it all in, prints part, drops it
+  ASSERT_EQ(port.send_run(bytes(job), job.size()), job.size());
+  port.flush();
+  EXPECT_TRUE(same_bytes(conn1.get(), job.substr(0, 20000)));
+  auto conn2 = accept_one(listener);
+  port.end_job();
+  EXPECT_EQ(port.status(), kStatusIoError);
+  EXPECT_EQ(port.status(), kStatusReady);
+  EXPECT_TRUE(same_bytes(conn2.get(), job));
   ::close(listener);
 }
 
@@ -250,6 +272,28 @@ TEST(SocketPortTest, ServerThatStopsSendingButReadsOnIsNoError) {
   EXPECT_EQ(port.status(), kStatusReady);
   EXPECT_TRUE(same_bytes(conn.get(), data));
   ::close(listener);
+}
+
+// In a child process (the signal flag is process-wide): a printer that takes
+// nothing, an ending signal, then more bytes and the program's way out.
+// Exits 0 when all of it took less than a second.
+[[noreturn]] void leave_a_stalled_printer_after_a_signal() {
+  install_signal_handlers();
+  int listener = listen_on(0, 2048);  // never accepted, never read
+  SocketPort* port = new SocketPort("127.0.0.1:" + std::to_string(port_of(listener)), {});
+  std::string data = pattern_text(1 << 20);
+  port->send_run(bytes(data), 4096);  // connected before the signal
+  port->flush();
+  auto start = std::chrono::steady_clock::now();
+  ::raise(SIGTERM);
+  port->send_run(bytes(data), data.size());  // the run goes on until it looks
+  delete port;                               // ends the job on the way out
+  auto took = std::chrono::steady_clock::now() - start;
+  std::_Exit(took < std::chrono::seconds(1) ? 0 : 1);
+}
+
+TEST(SocketPortDeathTest, StalledPrinterDoesNotHoldTheWayOutAfterASignal) {
+  EXPECT_EXIT(leave_a_stalled_printer_after_a_signal(), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 #include "platform/printer_ports.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <map>
 
@@ -12,19 +14,24 @@
 namespace rv {
 namespace {
 
+using rv::testing::bytes;
 using rv::testing::read_all;
 using rv::testing::same_bytes;
 using rv::testing::TempDir;
 using Kind = PortTarget::Kind;
 
-// A file system where only the listed paths exist, as character devices of
-// the given major number (0: an ordinary file).
-PathProbe fake_paths(std::map<std::string, unsigned> paths) {
+// Paths on a made-up system.
+constexpr PathInfo kParallelPrinter{true, false};
+constexpr PathInfo kUsbPrinter{true, true};
+constexpr PathInfo kNotAPrinter{false, false};
+
+// A file system where only the listed paths exist.
+PathProbe fake_paths(std::map<std::string, PathInfo> paths) {
   return [paths](const std::string& path) -> std::optional<PathInfo> {
     auto it = paths.find(path);
     if (it == paths.end())
       return std::nullopt;
-    return PathInfo{it->second != 0, it->second};
+    return it->second;
   };
 }
 
@@ -38,8 +45,15 @@ TEST(ChooseTargetTest, VariableNamesTheTarget) {
       {"/dev/usb/lp0", Kind::kDevice, "/dev/usb/lp0", DeviceKind::kUsb},
       {"/dev/lp1", Kind::kDevice, "/dev/lp1", DeviceKind::kParallel},
       {"/dev/usb/lp3", Kind::kDevice, "/dev/usb/lp3", DeviceKind::kUsb},  // unplugged
-      {"/dev/printer", Kind::kDevice, "/dev/printer", DeviceKind::kUsb},  // major 180
-      {"/srv/lpt", Kind::kDevice, "/srv/lpt", DeviceKind::kParallel},     // major 6
+      {"/dev/lp9", Kind::kDevice, "/dev/lp9", DeviceKind::kParallel},     // unplugged
+      {"/dev/printer", Kind::kDevice, "/dev/printer", DeviceKind::kUsb},  // a link to one
+      {"/srv/lpt", Kind::kDevice, "/srv/lpt", DeviceKind::kParallel},
+      {"/dev/null", Kind::kFile, "/dev/null", DeviceKind::kParallel},  // no printer status
+      {"/dev/ttyS0", Kind::kFile, "/dev/ttyS0", DeviceKind::kParallel},
+      {"/dev/stdout", Kind::kFile, "/dev/stdout", DeviceKind::kParallel},
+      {"/dev/shm/job.prn", Kind::kFile, "/dev/shm/job.prn", DeviceKind::kParallel},  // missing
+      {"/dev/shm/old.prn", Kind::kFile, "/dev/shm/old.prn", DeviceKind::kParallel},
+      {"/dev/spool/lpt1", Kind::kFile, "/dev/spool/lpt1", DeviceKind::kParallel},  // missing
       {"|lp -d dotmatrix -o raw", Kind::kPipe, "lp -d dotmatrix -o raw", DeviceKind::kParallel},
       {"socket://printserver:9100", Kind::kSocket, "printserver:9100", DeviceKind::kParallel},
       {"socket://10.1.1.5", Kind::kSocket, "10.1.1.5", DeviceKind::kParallel},
@@ -47,12 +61,16 @@ TEST(ChooseTargetTest, VariableNamesTheTarget) {
        DeviceKind::kParallel},
       {"out.prn", Kind::kFile, "out.prn", DeviceKind::kParallel},
   };
-  auto probe = fake_paths({{"/dev/usb/lp0", 180},
-                           {"/dev/lp1", 6},
-                           {"/dev/printer", 180},
-                           {"/srv/lpt", 6},
-                           {"/dev/lp0", 6},
-                           {"out.prn", 0}});
+  auto probe = fake_paths({{"/dev/usb/lp0", kUsbPrinter},
+                           {"/dev/lp1", kParallelPrinter},
+                           {"/dev/printer", kUsbPrinter},
+                           {"/srv/lpt", kParallelPrinter},
+                           {"/dev/lp0", kParallelPrinter},
+                           {"/dev/null", kNotAPrinter},
+                           {"/dev/ttyS0", kNotAPrinter},
+                           {"/dev/stdout", kNotAPrinter},
+                           {"/dev/shm/old.prn", kNotAPrinter},
+                           {"out.prn", kNotAPrinter}});
   for (const auto& c : cases) {
     SCOPED_TRACE(c.value);
     MapEnvironment env(std::map<std::string, std::string>{{"RECTOVER_LPT3", c.value}});
@@ -66,7 +84,7 @@ TEST(ChooseTargetTest, VariableNamesTheTarget) {
 }
 
 TEST(ChooseTargetTest, UnsetOrEmptyVariableGivesTheParallelDeviceIfItExistsElseAFile) {
-  auto probe = fake_paths({{"/dev/lp0", 6}, {"/dev/lp2", 6}});
+  auto probe = fake_paths({{"/dev/lp0", kParallelPrinter}, {"/dev/lp2", kParallelPrinter}});
   MapEnvironment env({{"RECTOVER_LPT3", ""}, {"RECTOVER_LPT4", "|cat"}});
   std::pair<Kind, std::string> want[] = {{Kind::kDevice, "/dev/lp0"},
                                          {Kind::kFile, "LPT2.PRN"},
@@ -99,8 +117,8 @@ TEST(SystemPrinterPortsTest, PortsSendToTheirTargetsAndFlushTogether) {
   EXPECT_EQ(read_all(spool), "A");
   lpt1.end_job();
 
-  // Character devices: /dev/null takes everything and has no printer status,
-  // /dev/full refuses with ENOSPC, which a printer driver means as no paper.
+  // Character devices that are no printers are written as files: /dev/null
+  // takes everything, /dev/full refuses as a full disk does.
   PrinterPort& lpt2 = ports.port(1);
   EXPECT_EQ(lpt2.initialise(), kStatusReady);
   EXPECT_EQ(lpt2.send('x'), kStatusReady);
@@ -110,7 +128,7 @@ TEST(SystemPrinterPortsTest, PortsSendToTheirTargetsAndFlushTogether) {
   EXPECT_EQ(lpt3.initialise(), kStatusReady);
   lpt3.send('x');
   lpt3.end_job();
-  EXPECT_EQ(lpt3.status(), kStatusOutOfPaper | kStatusIoError);
+  EXPECT_EQ(lpt3.status(), kStatusIoError);
 
   PrinterPort& lpt4 = ports.port(3);
   lpt4.send_run(reinterpret_cast<const uint8_t*>("to the command"), 14);
@@ -133,6 +151,65 @@ TEST(SystemPrinterPortsTest, DefaultFileIsInTheCurrentDirectoryAndJobsEndAtTheEn
     ports.port(1).send_run(reinterpret_cast<const uint8_t*>("left open"), 9);
   }  // the program ends with the job open: its bytes still arrive
   EXPECT_EQ(read_all(dir.path("LPT2.PRN")), "left open");
+}
+
+// Prints one job on LPT1 with RECTOVER_LPT1 set to `target`, as a run does
+// (initialise, the bytes, the job end); gives the status read after it.
+uint8_t print_to(const std::string& target, const std::string& job) {
+  MapEnvironment env({{"RECTOVER_LPT1", target}});
+  SystemPrinterPorts ports(env);
+  PrinterPort& port = ports.port(0);
+  port.initialise();
+  port.send_run(bytes(job), job.size());
+  port.end_job();
+  return port.status();
+}
+
+// print_to with the process's standard output on `fd` meanwhile.
+uint8_t print_with_stdout_on(int fd, const std::string& target, const std::string& job) {
+  std::fflush(stdout);
+  UniqueFd saved(::dup(STDOUT_FILENO));
+  ::dup2(fd, STDOUT_FILENO);
+  uint8_t status = print_to(target, job);
+  ::dup2(saved.get(), STDOUT_FILENO);
+  return status;
+}
+
+TEST(SystemPrinterPortsTest, PathsUnderDevThatAreNoPrintersAreFiles) {
+  TempDir dir;
+  const std::string job = "\x1b@page\r\n\f";
+
+  // A spool file on a memory file system: made when missing, then appended to.
+  if (std::filesystem::is_directory("/dev/shm")) {
+    std::string shm = "/dev/shm/rv_test_" + std::to_string(::getpid()) + ".prn";
+    EXPECT_EQ(print_to(shm, job), kStatusReady);
+    EXPECT_EQ(print_to(shm, job), kStatusReady);
+    EXPECT_TRUE(same_bytes(read_all(shm), job + job));
+    std::filesystem::remove(shm);
+  }
+
+  // /dev/stdout into a file that already holds output (appended to, as
+  // `>>` does), and into a pipe.
+  std::string log = dir.write("log", "before|");
+  UniqueFd file(::open(log.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC));
+  EXPECT_EQ(print_with_stdout_on(file.get(), "/dev/stdout", job), kStatusReady);
+  EXPECT_TRUE(same_bytes(read_all(log), "before|" + job));
+  int fds[2];
+  ASSERT_EQ(::pipe2(fds, O_CLOEXEC), 0);
+  UniqueFd from(fds[0]), into(fds[1]);
+  EXPECT_EQ(print_with_stdout_on(into.get(), "/dev/stdout", job), kStatusReady);
+  into.reset();
+  std::string piped(100, '\0');
+  piped.resize(static_cast<size_t>(std::max<ssize_t>(0, ::read(from.get(), piped.data(), 100))));
+  EXPECT_TRUE(same_bytes(piped, job));
+
+  EXPECT_EQ(print_to("/dev/null", job), kStatusReady);
+
+  // A printer that is not plugged in: an error, and no file in its place.
+  if (!std::filesystem::exists("/dev/lp9")) {
+    EXPECT_EQ(print_to("/dev/lp9", job), kStatusIoError);
+    EXPECT_FALSE(std::filesystem::exists("/dev/lp9"));
+  }
 }
 
 TEST(DescribeTargetTest, SaysWhereTheBytesGo) {

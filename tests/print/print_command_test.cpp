@@ -1,6 +1,9 @@
 #include "print/print_command.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "platform/printer_ports.h"
 
 #include "print/print_helpers.h"
 #include "support/test_program.h"
@@ -99,6 +102,43 @@ TEST(ConfirmPrintTest, PrintNowAsksNothing) {
   EXPECT_EQ(t.con.bells(), 0);
   for (int row = 16; row <= 23; ++row)
     EXPECT_EQ(t.con.row_text(row), sp(80)) << "row " << row;
+}
+
+TEST(ConfirmPrintTest, SpoolFileThatIsTheDocumentIsRefusedBeforeAnyByte) {
+  OneLine doc;
+  std::string link = doc.dir.path("LPT2.PRN");
+  ASSERT_EQ(::link(doc.path.c_str(), link.c_str()), 0);  // the same file by another name
+  std::string other = doc.dir.path("OTHER.PRN");
+  MapEnvironment env(
+      {{"RECTOVER_LPT1", doc.path}, {"RECTOVER_LPT2", link}, {"RECTOVER_LPT3", other}});
+  struct Case {
+    int port;
+    const char* message;  // empty: printed
+  } cases[] = {
+      {0, " LPT1 prints INTO this FILE! Choose another Port. "},
+      {1, " LPT2 prints INTO this FILE! Choose another Port. "},
+      {2, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.port);
+    TestProgram t;
+    SystemPrinterPorts ports(env);
+    Program p{t.con, ports, env};
+    p.settings = worked_example();
+    p.settings.printer_port = static_cast<int16_t>(c.port);
+    p.doc_path = doc.path;
+    p.print_now = true;
+    confirm_print(p);
+    EXPECT_EQ(doc.dir.read("doc.txt"), "x\r\n");  // the document is untouched
+    if (*c.message) {
+      EXPECT_EQ(t.con.row_text(25), sp(15) + c.message + sp(15));
+      EXPECT_EQ(t.con.row_colors(25).substr(30, 100), repeat("4f", 50));
+      EXPECT_EQ(t.con.bells(), 1);
+    } else {
+      EXPECT_EQ(doc.dir.read("OTHER.PRN"), kSetup11 + doc.page);
+      EXPECT_EQ(t.con.row_text(25), sp(80));
+    }
+  }
 }
 
 }  // namespace
