@@ -23,8 +23,9 @@ int run(const std::vector<std::string>& args, int& signal) {
   std::unique_ptr<rv::Display> display;
   std::unique_ptr<rv::FdKeyboard> keys;
   if (::isatty(STDOUT_FILENO)) {
-    auto terminal = std::make_unique<rv::TerminalDisplay>();
-    if (::isatty(STDIN_FILENO)) {
+    bool keys_from_terminal = ::isatty(STDIN_FILENO);
+    auto terminal = std::make_unique<rv::TerminalDisplay>(keys_from_terminal);
+    if (keys_from_terminal) {
       keys = std::make_unique<rv::TerminalKeyboard>(*terminal);
     } else {  // keys from a file or a pipe, shown on the terminal
       keys = std::make_unique<rv::StdinKeyboard>();

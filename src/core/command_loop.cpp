@@ -2,6 +2,8 @@
 
 #include "dialogs/font_style.h"
 #include "files/file_dialog.h"
+#include "files/outside_programs.h"
+#include "files/save_dialogs.h"
 #include "print/print_command.h"
 #include "screen/main_menu.h"
 
@@ -18,10 +20,11 @@ int read_command(Program& p) {
   switch (con.get_raw_key()) {
     case kScanAltV:
       con.clear_status_line();
-      // The viewer comes here.
+      view_document(p);
       return kAlreadyRun;
     case kScanAltS:
-      // The command shell comes here; the status line is left as it is.
+      // The status line is left as it is.
+      run_command_shell(p);
       return kAlreadyRun;
     default:
       return kRefusedKey;
@@ -64,6 +67,12 @@ bool run_command(Program& p, int code) {
     case 'P':
       confirm_print(p);
       return false;
+    case 'S':
+      save_settings_dialog(p);
+      return false;
+    case 'U':
+      save_configuration(p);
+      return false;
     case 'Z':
       draw_main_menu(p);
       return false;
@@ -84,8 +93,6 @@ bool run_command(Program& p, int code) {
     case 'X':  // page-number location
     case 'V':  // vertical justification
     case 'M':  // single or double sided
-    case 'U':  // save the configuration
-    case 'S':  // save a settings file
       return false;
 
     default:  // A, E, J, K, T, Y and kAlreadyRun: nothing to run

@@ -1,5 +1,7 @@
 #include "platform/environment.h"
 
+#include <unistd.h>
+
 #include <cstdlib>
 
 namespace rv {
@@ -13,6 +15,13 @@ std::optional<std::string> SystemEnvironment::get(const std::string& name) const
 
 void SystemEnvironment::set(const std::string& name, const std::string& value) {
   ::setenv(name.c_str(), value.c_str(), 1);
+}
+
+std::vector<std::string> SystemEnvironment::entries() const {
+  std::vector<std::string> out;
+  for (char** v = environ; *v != nullptr; ++v)
+    out.emplace_back(*v);
+  return out;
 }
 
 }  // namespace rv

@@ -4,6 +4,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace rv {
 
@@ -14,6 +15,8 @@ class Environment {
   virtual std::optional<std::string> get(const std::string& name) const = 0;
   // Sets the variable for this program and the programs it starts.
   virtual void set(const std::string& name, const std::string& value) = 0;
+  // Every variable as "NAME=value": the environment of a program started from here.
+  virtual std::vector<std::string> entries() const = 0;
 };
 
 // The process environment.
@@ -21,6 +24,7 @@ class SystemEnvironment : public Environment {
  public:
   std::optional<std::string> get(const std::string& name) const override;
   void set(const std::string& name, const std::string& value) override;
+  std::vector<std::string> entries() const override;
 };
 
 // A private set of variables for tests.
@@ -35,6 +39,12 @@ class MapEnvironment : public Environment {
     return it->second;
   }
   void set(const std::string& name, const std::string& value) override { vars_[name] = value; }
+  std::vector<std::string> entries() const override {
+    std::vector<std::string> out;
+    for (const auto& [name, value] : vars_)
+      out.push_back(name + "=" + value);
+    return out;
+  }
 
  private:
   std::map<std::string, std::string> vars_;

@@ -3,10 +3,12 @@
 
 #include <curses.h>
 #include <langinfo.h>
+#include <signal.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <clocale>
 #include <cstring>
@@ -61,7 +63,8 @@ bool TerminalDisplay::start() {
     return false;
   // Only the character type: numbers keep their C form in files and on screen.
   std::setlocale(LC_CTYPE, "");
-  bool have_saved = ::tcgetattr(STDOUT_FILENO, &saved_) == 0;
+  if (!have_saved_)
+    have_saved_ = ::tcgetattr(STDOUT_FILENO, &saved_) == 0;
   screen_ = newterm(nullptr, stdout, stdin);
   if (screen_ == nullptr) {
     failed_ = true;
@@ -100,7 +103,7 @@ bool TerminalDisplay::start() {
     bool unicode_ok = utf8 ? ::wcwidth(static_cast<wchar_t>(cp)) == 1 : shows_in_one_column(cp);
     glyphs_[b] = cell_glyph(static_cast<uint8_t>(b), unicode_ok, line_drawing);
   }
-  if (have_saved) {
+  if (have_saved_) {
     std::string reset =
         terminfo_string("rmcup") + terminfo_string("cnorm") + terminfo_string("sgr0");
     restore_slot_ = arm_terminal_restore(STDOUT_FILENO, saved_, reset);
@@ -236,6 +239,91 @@ void TerminalDisplay::set_cursor_visible(bool visible) {
     curs_set(state);
     cursor_state_ = state;
   }
+}
+
+bool TerminalDisplay::can_hand_over() const {
+  return keys_from_terminal_ && !failed_;
+}
+
+void TerminalDisplay::hand_over(const Frame& frame, int keep_rows) {
+  std::string top;
+  if (screen_ != nullptr && keep_rows > 0)
+    top = plain_rows(frame, keep_rows);  // while the terminal's description is loaded
+  restore();
+  if (have_saved_)
+    ::tcsetattr(STDOUT_FILENO, TCSADRAIN, &saved_);
+  foreground_group_ = ::tcgetpgrp(STDIN_FILENO);
+  for (size_t done = 0; done < top.size();) {
+    ssize_t n = ::write(STDOUT_FILENO, top.data() + done, top.size() - done);
+    if (n <= 0 && errno != EINTR)
+      break;
+    if (n > 0)
+      done += static_cast<size_t>(n);
+  }
+}
+
+void TerminalDisplay::take_back() {
+  // A program that moved the terminal to a group of its own and ended without
+  // giving it back (a shell killed outright) would leave this program unable
+  // to draw; a shell takes the terminal back in that case, and so do we.
+  pid_t own = ::getpgrp();
+  if (foreground_group_ == own && ::tcgetpgrp(STDIN_FILENO) != own) {
+    struct sigaction ignore {};
+    struct sigaction saved {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    ::sigaction(SIGTTOU, &ignore, &saved);
+    ::tcsetpgrp(STDIN_FILENO, own);
+    ::sigaction(SIGTTOU, &saved, nullptr);
+  }
+  foreground_group_ = -1;
+  if (have_saved_)
+    ::tcsetattr(STDOUT_FILENO, TCSADRAIN, &saved_);
+  shown_valid_ = false;
+}
+
+std::string TerminalDisplay::plain_rows(const Frame& frame, int rows) const {
+  std::string out = terminfo_string("clear");
+  const std::string plain = terminfo_string("sgr0");
+  const std::string bold = terminfo_string("bold");
+  const std::string reverse = terminfo_string("rev");
+  const std::string setaf = terminfo_string("setaf");
+  const std::string setab = terminfo_string("setab");
+  for (int r = 0; r < std::min(rows, kScreenRows); ++r) {
+    const auto& row = frame.cells[r];
+    // Up to the last cell that shows anything: a character or a colour.
+    int last = kScreenCols - 1;
+    while (last >= 0 && row[last].ch == ' ' && attr_background(row[last].attr) == 0)
+      --last;
+    CellLook current;
+    for (int c = 0; c <= last; ++c) {
+      CellLook look = cell_look(row[c].attr, mode_, colors_);
+      if (c == 0 || !(look == current)) {
+        out += plain;
+        if (look.bold)
+          out += bold;
+        if (look.reverse)
+          out += reverse;
+        if (look.fg >= 0 && !setaf.empty())
+          out += tiparm(setaf.c_str(), look.fg);
+        if (look.bg >= 0 && !setab.empty())
+          out += tiparm(setab.c_str(), look.bg);
+        current = look;
+      }
+      const Glyph& g = glyphs_[row[c].ch];
+      char buf[MB_LEN_MAX];
+      std::mbstate_t state{};
+      size_t n;
+      if (g.kind == GlyphKind::kUnicode &&
+          (n = std::wcrtomb(buf, static_cast<wchar_t>(g.code), &state)) != static_cast<size_t>(-1))
+        out.append(buf, n);
+      else
+        out += static_cast<char>(cell_glyph(row[c].ch, false, false).code);
+    }
+    out += plain;
+    out += "\r\n";
+  }
+  return out;
 }
 
 void TerminalDisplay::bell() {

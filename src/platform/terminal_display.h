@@ -6,6 +6,7 @@
 #include <termios.h>
 
 #include <array>
+#include <string>
 
 #include "platform/display.h"
 #include "platform/terminal_look.h"
@@ -16,7 +17,9 @@ namespace rv {
 
 class TerminalDisplay : public Display {
  public:
-  TerminalDisplay() = default;
+  // `keys_from_terminal`: the keyboard is the same terminal, so a program
+  // started from here can be given the terminal.
+  explicit TerminalDisplay(bool keys_from_terminal) : keys_from_terminal_(keys_from_terminal) {}
   // Puts the terminal back if restore() has not.
   ~TerminalDisplay() override;
   TerminalDisplay(const TerminalDisplay&) = delete;
@@ -34,6 +37,15 @@ class TerminalDisplay : public Display {
   void bell() override;
   // Takes a pending window resize and shows the last frame at the new size.
   void on_resize();
+  // Only with the keyboard on the same terminal, and curses usable there.
+  bool can_hand_over() const override;
+  // Ends curses, sets the modes of the program's start, clears the screen and
+  // writes the kept rows in their colours.
+  void hand_over(const Frame& frame, int keep_rows) override;
+  // Gives the terminal back to this program's process group when the other
+  // program left it to another, and sets the start modes again; curses
+  // starts again at the next present().
+  void take_back() override;
 
  private:
   // Starts curses once; false when the terminal cannot be driven.
@@ -43,6 +55,8 @@ class TerminalDisplay : public Display {
   void draw_cell(int row, int col, const Cell& cell);
   short pair_for(int fg, int bg);
   void set_cursor_visible(bool visible);
+  // The first `rows` rows of `frame` as terminal bytes outside curses.
+  std::string plain_rows(const Frame& frame, int rows) const;
 
   screen* screen_ = nullptr;
   bool failed_ = false;
@@ -56,8 +70,11 @@ class TerminalDisplay : public Display {
   bool shown_valid_ = false;
   bool too_small_ = false;
   int cursor_state_ = -1;  // last curs_set value
-  termios saved_{};
+  bool keys_from_terminal_ = false;
+  termios saved_{};  // the terminal modes of the program's start
+  bool have_saved_ = false;
   int restore_slot_ = -1;
+  int foreground_group_ = -1;  // the terminal's foreground group at hand_over
 };
 
 }  // namespace rv

@@ -4,8 +4,8 @@
 #pragma once
 
 #include <chrono>
-#include <functional>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -101,6 +101,15 @@ class Console {
   bool set_screen_mode(int mode);
   // Returns the display to the mode of the program's start.
   void restore_screen_mode();
+  // True when another program can be given the terminal (there is one, and
+  // the keys come from it).
+  bool can_hand_over() const { return display_.can_hand_over(); }
+  // Gives the terminal to another program; the first `keep_rows` rows of the
+  // screen stay shown above what it writes.
+  void hand_over(int keep_rows) { display_.hand_over(frame_, keep_rows); }
+  // Takes the terminal back after that program; the next refresh shows the
+  // whole screen.
+  void take_back() { display_.take_back(); }
 
   // --- Plumbing ------------------------------------------------------------
   // Shows the screen on the display now (only changed cells are redrawn).

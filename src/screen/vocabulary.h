@@ -27,6 +27,10 @@ constexpr Colors kChoices{0, 11};
 constexpr Colors kFailure{0, 4};
 // Status-line messages (bright white on red).
 constexpr Colors kStatus{4, 15};
+// The reminder lines above a command shell (white on red).
+constexpr Colors kReminder{12, 7};
+// A question that warns before a file is replaced (black on red).
+constexpr Colors kWarning{12, 0};
 // The main menu's frame, and its titles.
 constexpr Colors kFrame{11, 15};
 constexpr Colors kFrameTitle{11, 14};

@@ -164,13 +164,21 @@ TEST(CommandLoopTest, AnAcceptedLetterClearsThePendingMessageAndTheStatusLine) {
   }
 }
 
-TEST(CommandLoopTest, AltVAndAltSClearThePendingMessageButLeaveTheirStatusLine) {
+TEST(CommandLoopTest, AltVAndAltSRunAtOnceAndClearThePendingMessage) {
+  // No document and no terminal: each command says why on the status line,
+  // which the viewer's key has blanked first and the shell has cleared with
+  // the whole screen.
   struct Case {
     const char* name;
     int scan;
-    bool status_kept;  // Alt-V blanks row 25 before the viewer; Alt-S does not
+    int column;
+    std::string message;
   };
-  for (const Case& c : {Case{"Alt-V", kScanAltV, false}, Case{"Alt-S", kScanAltS, true}}) {
+  const Case cases[] = {
+      {"Alt-V", kScanAltV, 27, " There is no file to VIEW. "},
+      {"Alt-S", kScanAltS, 12, " Program Not Found.  ERROR Shelling out to DOS...Sorry. "},
+  };
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     MenuFixture m;
     m.leave_messages();
@@ -179,10 +187,13 @@ TEST(CommandLoopTest, AltVAndAltSClearThePendingMessageButLeaveTheirStatusLine) 
     EXPECT_FALSE(m.run());
     ASSERT_GE(m.screens.size(), 2u);
     const size_t w = m.last();
-    EXPECT_EQ(m.bells[w], 0);
+    EXPECT_EQ(m.bells[w], 1);
+    EXPECT_EQ(m.text_at(w, 13, 49, 61), std::string(13, ' '));  // nothing echoed
     EXPECT_EQ(m.text_at(w, 8, 31, 36), "   99 ");
-    EXPECT_EQ(m.row_at(w, 17), kBlankArea);
-    EXPECT_EQ(m.row_at(w, 25).find(" a status message ") != std::string::npos, c.status_kept);
+    EXPECT_EQ(m.row_at(w, 17).find("LETTER.DOC was not found"), std::string::npos);
+    std::string status(80, ' ');
+    status.replace(c.column - 1, c.message.size(), c.message);
+    EXPECT_EQ(m.row_at(w, 25), status);
     EXPECT_FALSE(m.t.p.message_pending);
   }
 }

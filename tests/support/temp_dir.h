@@ -41,6 +41,12 @@ class TempDir {
     std::ofstream(path(name), std::ios::binary) << bytes;
     return path(name);
   }
+  // Writes a file that may be run (a stand-in program) and gives its full path.
+  std::string write_program(const std::string& name, const std::string& bytes) const {
+    write(name, bytes);
+    std::filesystem::permissions(path(name), std::filesystem::perms::owner_all);
+    return path(name);
+  }
   // The whole contents of a file, or "<missing>".
   std::string read(const std::string& name) const {
     std::ifstream in(path(name), std::ios::binary);

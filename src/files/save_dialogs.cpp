@@ -1,0 +1,97 @@
+#include "files/save_dialogs.h"
+
+#include <fstream>
+
+#include "files/names.h"
+#include "files/settings_file.h"
+#include "platform/cp437.h"
+#include "screen/main_menu.h"
+
+namespace rv {
+namespace {
+
+// The status line's failure for a file that could not be written, centred,
+// with a long name shortened to its end.
+void say_not_saved(Console& con, const std::string& path) {
+  constexpr std::string_view kBefore = " ERROR saving ";
+  constexpr std::string_view kAfter = "...Sorry. ";
+  const int width = kStatusLine.right - kStatusLine.left + 1;
+  std::string text(kBefore);
+  text += panel_file_name(path, width - kBefore.size() - kAfter.size());
+  text += kAfter;
+  con.status_message(kStatusLine.left + (width - static_cast<int>(text.size())) / 2, text,
+                     Bell::before);
+}
+
+// The overwrite question for an existing file: true for Y, false for N (the
+// question and the typed name are then wiped). Other keys are ignored.
+bool confirm_overwrite(Console& con) {
+  con.show_message(21, 10, colors::kWarning,
+                   " File ALREADY exists !!  Do You want to OVERWRITE It? (Y/N) ",
+                   Bell::before_and_after);
+  con.set_colors(colors::kNormal);
+  con.move_to(22, kInputColumn);
+  for (;;) {
+    int key = con.get_raw_key();
+    if (key == 0) {  // a special key: its scan code goes too
+      con.get_raw_key();
+      continue;
+    }
+    if (key == 'Y' || key == 'y') {
+      con.echo_key(key);
+      return true;
+    }
+    if (key == 'N' || key == 'n') {
+      con.echo_key(key);  // stays until the message area is cleared
+      con.blank_area(Area{21, 10, 21, 10 + 64 - 1});
+      con.blank_area(Area{20, 17, 20, 17 + 58 - 1});
+      return false;
+    }
+  }
+}
+
+}  // namespace
+
+void save_settings_dialog(Program& p) {
+  Console& con = p.con;
+  for (;;) {
+    con.set_colors(colors::kNotice);
+    con.write_at(18, 5, "Enter the file name to save the settings. Just hit ENTER to Abort.     ");
+    con.write_at(19, 15, "(Drive names and paths ARE permitted.)");
+    con.set_colors(colors::kNormal);
+    con.move_to(20, 17);
+    std::string typed;
+    con.read_line(typed, kNameCapacity);
+    p.settings_path = cp437_to_utf8(typed);
+    if (p.settings_path.empty()) {
+      con.clear_message_area();
+      return;
+    }
+    // Used as typed, relative to the current directory: no search.
+    add_default_extension(p.settings_path, kSettingsExtension);
+    std::ifstream existing;
+    if (open_for_reading(existing, p.settings_path)) {
+      existing.close();
+      if (!confirm_overwrite(con))
+        continue;
+    }
+    bool written = replace_file(p.settings_path, format_settings_line(p.settings));
+    con.clear_message_area();
+    if (!written) {
+      say_not_saved(con, p.settings_path);
+      p.settings_path.clear();  // nothing is saved under that name
+    }
+    return;
+  }
+}
+
+void save_configuration(Program& p) {
+  const std::string path = config_file_for_saving(p);
+  if (!replace_file(path, format_config_line(p.settings, p.video_mode))) {
+    say_not_saved(p.con, path);
+    return;
+  }
+  p.con.status_message(25, " CURRENT Configuration saved. ", Bell::before);
+}
+
+}  // namespace rv

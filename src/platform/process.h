@@ -1,0 +1,50 @@
+// Starting other programs: finding them along PATH, starting them directly
+// (never through a shell) with the signals a started program expects, and
+// waiting for a program the user works with in the foreground.
+#pragma once
+
+#include <spawn.h>
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+namespace rv {
+
+// Where a program was found, or why not.
+struct FoundProgram {
+  std::string path;  // empty when not found
+  int error = 0;     // errno when not found: ENOENT, or EACCES for a file that cannot be run
+};
+
+// Looks for a program. A name with a '/' is taken as it stands. Otherwise
+// each directory of `search_path` (':' between entries, an empty entry the
+// current directory) is tried in order, and the first regular file there
+// that may be run wins; a file that exists but may not be run is passed
+// over, as a shell does, and gives EACCES when nothing else is found.
+FoundProgram find_program(const std::string& name, const std::string& search_path);
+
+// The search path for find_program when PATH is not set.
+constexpr const char* kDefaultSearchPath = "/bin:/usr/bin";
+
+// Starts `path` with `argv` (argv[0] the program's own name) and `env`
+// ("NAME=value" entries), with no signal blocked and the signals a terminal
+// or a pipe sends at their defaults. `actions` may be null. Gives 0 and the
+// child's id in `pid`, or the errno that kept it from starting.
+int spawn_process(const std::string& path,
+                  const std::vector<std::string>& argv,
+                  const std::vector<std::string>& env,
+                  const posix_spawn_file_actions_t* actions,
+                  pid_t& pid);
+
+// Runs a program that takes over the terminal and waits until it ends. It
+// gets this program's standard input and output, and standard error too
+// unless that is not a terminal while the output is, when it gets the
+// output's terminal there as well. Meanwhile Ctrl-C and Ctrl-\ are the
+// program's alone and Ctrl-Z stops both. Gives 0 when the program ran,
+// whatever its exit status, else the errno that kept it from starting.
+int run_in_foreground(const std::string& path,
+                      const std::vector<std::string>& argv,
+                      const std::vector<std::string>& env);
+
+}  // namespace rv

@@ -1,0 +1,240 @@
+#include "files/save_dialogs.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "core/settings.h"
+#include "files/settings_file.h"
+#include "platform/cp437.h"
+#include "screen/main_menu.h"
+#include "support/private_mounts.h"
+#include "support/temp_dir.h"
+#include "support/test_program.h"
+
+namespace rv {
+namespace {
+
+const std::string kDefaults = "0 11.000000 8.500000 6 66 0 0 0 80 0 0 0 0 1";
+const std::string kBlankArea = "│" + std::string(78, ' ') + "│";
+const std::string kQuestion = " File ALREADY exists !!  Do You want to OVERWRITE It? (Y/N) ";
+
+// The main menu with the defaults in a fresh current directory, and the
+// screen at every key wait.
+struct SaveFixture {
+  testing::TempDir tmp;
+  testing::CurrentDirectory cwd{tmp.path()};
+  testing::TestProgram t;
+  std::vector<Frame> screens;
+
+  SaveFixture() {
+    apply_default_settings(t.p.settings);
+    t.p.video_mode = 3;
+    draw_main_menu(t.p);
+    t.con.set_before_wait([this] { screens.push_back(t.con.frame()); });
+  }
+  // Columns first..last of a row as it was at key wait `wait`.
+  std::string seen(size_t wait, int row, int first, int last) const {
+    std::string bytes;
+    for (int col = first; col <= last; ++col)
+      bytes += static_cast<char>(screens.at(wait).cells[row - 1][col - 1].ch);
+    return glyphs_to_utf8(bytes);
+  }
+  // The status line with `text` centred on it, as a failure is shown.
+  static std::string centred(const std::string& text) {
+    std::string row(80, ' ');
+    row.replace(1 + (78 - text.size()) / 2, text.size(), text);
+    return row;
+  }
+};
+
+TEST(SaveSettingsDialogTest, WritesTheSettingsUnderTheTypedName) {
+  SaveFixture f;
+  f.t.keys.type("myset\r");
+  save_settings_dialog(f.t.p);
+
+  EXPECT_EQ(f.tmp.read("myset.DPS"), kDefaults);  // 44 bytes, no line end
+  EXPECT_EQ(f.t.p.settings_path, "myset.DPS");
+  // The prompt as the name was typed, then a clean message area.
+  EXPECT_EQ(f.seen(0, 18, 5, 75),
+            "Enter the file name to save the settings. Just hit ENTER to Abort.     ");
+  EXPECT_EQ(f.seen(0, 19, 15, 52), "(Drive names and paths ARE permitted.)");
+  EXPECT_EQ(f.screens[0].cursor_row, 20);
+  EXPECT_EQ(f.screens[0].cursor_col, 17);
+  for (int row = 16; row <= 23; ++row)
+    EXPECT_EQ(f.t.con.row_text(row), kBlankArea) << row;
+  EXPECT_EQ(f.t.con.bells(), 0);
+  show_settings_panel(f.t.p);
+  EXPECT_EQ(f.t.con.text_at(3, 33, 41), "myset.DPS");
+}
+
+TEST(SaveSettingsDialogTest, AnExistingFileIsReplacedOnlyAfterY) {
+  SaveFixture f;
+  f.tmp.write("OLD.DPS", "old");
+  f.t.p.settings.chars_per_line = 70;
+  // N (after keys that are ignored without a sound), then the same name and Y.
+  f.t.keys.type("OLD\r").type("x").special(72).type("n").type("OLD\r").type("Y");
+  std::vector<std::string> old_file;  // OLD.DPS at each key wait
+  f.t.con.set_before_wait([&] {
+    f.screens.push_back(f.t.con.frame());
+    old_file.push_back(f.tmp.read("OLD.DPS"));
+  });
+  save_settings_dialog(f.t.p);
+
+  // Key waits: the name (4), x, the cursor key (2), n, the name again (4), Y.
+  ASSERT_EQ(f.screens.size(), 13u);
+  const size_t asked = 4;
+  EXPECT_EQ(f.seen(asked, 21, 10, 69), kQuestion);
+  EXPECT_EQ(f.screens[asked].cells[20][9].attr, make_attr(colors::kWarning));
+  EXPECT_EQ(f.screens[asked].cursor_row, 22);
+  EXPECT_EQ(f.screens[asked].cursor_col, 40);
+  // After n: the question and the typed name gone, the n left, the prompt again.
+  const size_t again = asked + 4;
+  EXPECT_EQ(f.seen(again, 21, 10, 73), std::string(64, ' '));
+  EXPECT_EQ(f.seen(again, 20, 17, 74), std::string(58, ' '));
+  EXPECT_EQ(f.seen(again, 22, 40, 40), "n");
+  EXPECT_EQ(f.seen(again, 18, 5, 10), "Enter ");
+  EXPECT_EQ(old_file[again], "old");  // nothing written for N
+
+  // Y: replaced, two bells for each question and nothing else said.
+  PrintSettings expected = default_settings();
+  expected.chars_per_line = 70;
+  EXPECT_EQ(f.tmp.read("OLD.DPS"), format_settings_line(expected));
+  EXPECT_EQ(f.t.p.settings_path, "OLD.DPS");
+  EXPECT_EQ(f.t.con.bells(), 4);
+  EXPECT_EQ(f.t.con.row_text(21), kBlankArea);
+  EXPECT_EQ(f.t.con.row_text(25), std::string(80, ' '));
+}
+
+TEST(SaveSettingsDialogTest, AnEmptyLineForgetsTheNameAndWritesNothing) {
+  SaveFixture f;
+  f.t.p.settings_path = "NAMED.DPS";
+  f.t.keys.type("\r");
+  save_settings_dialog(f.t.p);
+  EXPECT_EQ(f.t.p.settings_path, "");  // so Quit asks again
+  EXPECT_TRUE(std::filesystem::is_empty(f.tmp.path()));
+  EXPECT_EQ(f.t.con.row_text(18), kBlankArea);
+}
+
+TEST(SaveConfigurationTest, WritesWhereTheConfigurationWasFound) {
+  for (bool found_at_start : {false, true}) {
+    SCOPED_TRACE(found_at_start ? "found at start" : "none found");
+    SaveFixture f;
+    std::string elsewhere = f.tmp.mkdir("etc") + "/rectover.cfg";
+    if (found_at_start) {
+      f.tmp.write("etc/rectover.cfg", "old");
+      f.t.p.config_path = elsewhere;
+    }
+    save_configuration(f.t.p);
+    f.t.p.settings.form_length = 12;  // U twice: the second replaces the first
+    f.t.p.video_mode = 7;
+    save_configuration(f.t.p);
+
+    PrintSettings expected = default_settings();
+    expected.form_length = 12;
+    const std::string written = format_config_line(expected, 7);
+    if (found_at_start) {
+      EXPECT_EQ(f.tmp.read("etc/rectover.cfg"), written);
+      EXPECT_EQ(f.tmp.read("RectoVER.CFG"), "<missing>");
+    } else {
+      EXPECT_EQ(f.tmp.read("RectoVER.CFG"), written);
+    }
+    EXPECT_EQ(f.t.con.text_at(25, 25, 54), " CURRENT Configuration saved. ");
+    EXPECT_EQ(f.t.con.cell(25, 25).attr, make_attr(colors::kStatus));
+    EXPECT_EQ(f.t.con.bells(), 2);
+  }
+}
+
+TEST(SaveConfigurationTest, TheFirstSaveWritesTheDefaultsAndTheMode) {
+  SaveFixture f;
+  save_configuration(f.t.p);
+  EXPECT_EQ(f.tmp.read("RectoVER.CFG"), kDefaults + " 3");
+}
+
+// Saves into `dir` where writing fails: a settings file over an old one, and
+// the configuration over an old one. Both old files stay whole, the failure
+// names the file on the status line, and the settings file name is emptied.
+// Gives what went wrong, empty when nothing did.
+std::string check_failed_saves(const std::string& dir, const std::string& shown_dir) {
+  std::string wrong;
+  auto expect = [&](bool ok, const std::string& what) {
+    if (!ok)
+      wrong += what + "; ";
+  };
+  const auto entries = std::distance(std::filesystem::directory_iterator(dir), {});
+  testing::TestProgram t;
+  apply_default_settings(t.p.settings);
+  t.p.settings_path = "NAMED.DPS";
+  t.keys.type(shown_dir + "/OLD\r").type("y");
+  save_settings_dialog(t.p);
+  auto read = [](const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  expect(read(dir + "/OLD.DPS") == "old settings", "the old settings file changed");
+  expect(t.p.settings_path.empty(), "settings_path kept '" + t.p.settings_path + "'");
+  expect(t.con.row_text(25) ==
+             SaveFixture::centred(" ERROR saving " + shown_dir + "/OLD.DPS...Sorry. "),
+         "status line '" + t.con.row_text(25) + "'");
+  expect(t.con.text_at(18, 2, 79) == std::string(78, ' '), "the prompt stayed");
+  expect(t.con.bells() == 3, "bells " + std::to_string(t.con.bells()));
+
+  t.p.config_path = dir + "/RECTOVER.CFG";
+  t.con.clear_status_line();
+  save_configuration(t.p);
+  expect(read(dir + "/RECTOVER.CFG") == "old configuration", "the old configuration changed");
+  const std::string text = " ERROR saving " + t.p.config_path + "...Sorry. ";
+  expect(t.con.row_text(25) == SaveFixture::centred(text),
+         "configuration status line '" + t.con.row_text(25) + "'");
+  expect(t.con.cell(25, 2 + (78 - static_cast<int>(text.size())) / 2).attr ==
+             make_attr(colors::kStatus),
+         "status colours");
+  expect(std::distance(std::filesystem::directory_iterator(dir), {}) == entries,
+         "something new was left in the directory");
+  return wrong;
+}
+
+TEST(SaveFailureTest, ADirectoryInTheWayIsNamedAndForgotten) {
+  SaveFixture f;
+  f.tmp.mkdir("MINE.DPS");
+  f.t.p.settings_path = "NAMED.DPS";
+  f.t.keys.type("MINE\r");
+  save_settings_dialog(f.t.p);
+  EXPECT_EQ(f.t.p.settings_path, "");
+  EXPECT_EQ(f.t.con.row_text(25), SaveFixture::centred(" ERROR saving MINE.DPS...Sorry. "));
+  EXPECT_EQ(f.t.con.bells(), 1);
+  EXPECT_TRUE(std::filesystem::is_directory(f.tmp.path("MINE.DPS")));
+}
+
+TEST(SaveFailureTest, AReadOnlyDirectoryAndAFullFileSystemLeaveTheOldFiles) {
+  SaveFixture f;
+  for (const char* kind : {"read-only", "full"}) {
+    SCOPED_TRACE(kind);
+    const std::string name = kind;
+    const std::string dir = f.tmp.mkdir(name);
+    std::optional<std::string> wrong = testing::with_private_mounts([&]() -> std::string {
+      bool full = name == "full";
+      if (full && !testing::mount_small_tmpfs(dir, 16))
+        return "cannot mount a tmpfs";
+      std::ofstream(dir + "/OLD.DPS") << "old settings";
+      std::ofstream(dir + "/RECTOVER.CFG") << "old configuration";
+      if (full) {
+        // Fill it to the last block.
+        std::ofstream filler(dir + "/filler", std::ios::binary);
+        std::string block(1024, 'x');
+        for (int i = 0; i < 64 && filler.write(block.data(), block.size()).flush(); ++i) {
+        }
+      } else if (!testing::make_read_only(dir)) {
+        return "cannot make the directory read-only";
+      }
+      return check_failed_saves(dir, name);
+    });
+    if (!wrong)
+      GTEST_SKIP() << "no mount namespace can be made here: the " << kind << " case is not tested";
+    EXPECT_EQ(*wrong, "");
+  }
+}
+
+}  // namespace
+}  // namespace rv
