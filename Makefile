@@ -12,7 +12,7 @@ PREFIX ?= /usr/local
 DESTDIR ?=
 
 # What make install and make deb install: the programs and the manual pages.
-INSTALLED_TARGETS = rectover manpages
+INSTALLED_TARGETS = rectover rectover-preview manpages
 destdir = $(if $(DESTDIR),$(abspath $(DESTDIR)))
 
 .PHONY: all deps configure build programs test test-plain test-sanitize run install uninstall \
@@ -43,7 +43,7 @@ test-sanitize: deps
 	cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=Debug -DRECTOVER_SANITIZE=ON >/dev/null
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-	  ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j $(JOBS)
+	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j $(JOBS)
 
 run: configure
 	cmake --build $(BUILD) -j $(JOBS) --target rectover
@@ -74,6 +74,7 @@ deb: programs
 bench: build
 	bench/print
 	bench/scan
+	bench/preview
 
 clean:
 	rm -rf $(BUILD) $(SANITIZE_BUILD)

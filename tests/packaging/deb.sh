@@ -13,7 +13,7 @@ field() { sed -n "s/^ $1: //p" <<<"$info"; }
 [ "$(field Package)" = rectover ] || pk_fail "Package: $(field Package)"
 [ "$(field Version)" = "$PK_VERSION" ] || pk_fail "Version: $(field Version)"
 depends=$(field Depends)
-for package in libc6 libncursesw6 fonts-dejavu-core; do
+for package in libc6 libncursesw6 libcairo2 fonts-dejavu-core; do
   grep -Eq "(^|, )$package( |,|$)" <<<"$depends" || pk_fail "Depends lacks $package: $depends"
 done
 
@@ -21,7 +21,9 @@ listed=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { sub(/^\./, "", $6); print $6 }' 
 pk_same "packaged files" "$(pk_expected_files /usr)" "$listed"
 
 dpkg-deb -x "$deb" "$PK_DIR/unpacked"
-[ "$("$PK_DIR/unpacked/usr/bin/rectover" --version)" = "rectover $PK_VERSION" ] ||
-  pk_fail "packaged rectover --version"
+for program in rectover rectover-preview; do
+  [ "$("$PK_DIR/unpacked/usr/bin/$program" --version)" = "$program $PK_VERSION" ] ||
+    pk_fail "packaged $program --version"
+done
 
 pk_pass

@@ -9,9 +9,11 @@ pk_make install DESTDIR="$root" PREFIX="$prefix"
 pk_same "installed files" "$(pk_expected_files "$prefix")" "$(pk_files "$root")"
 cmp "$PK_SRC/README.md" "$root$prefix/share/doc/rectover/README.md" || pk_fail "README differs"
 
-# The installed program runs from where it was put.
-version=$("$root$prefix/bin/rectover" --version) || pk_fail "rectover --version failed"
-[ "$version" = "rectover $PK_VERSION" ] || pk_fail "installed rectover --version: $version"
+# The installed programs run from where they were put.
+for program in rectover rectover-preview; do
+  version=$("$root$prefix/bin/$program" --version) || pk_fail "$program --version failed"
+  [ "$version" = "$program $PK_VERSION" ] || pk_fail "installed $program --version: $version"
+done
 
 # groff finds nothing to warn about, and man shows every section.
 for page in rectover rectover-preview; do

@@ -44,6 +44,7 @@ pk_examples() {
 pk_expected_files() {
   {
     echo "$1/bin/rectover"
+    echo "$1/bin/rectover-preview"
     echo "$1/share/man/man1/rectover.1.gz"
     echo "$1/share/man/man1/rectover-preview.1.gz"
     echo "$1/share/doc/rectover/README.md"
