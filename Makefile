@@ -1,19 +1,38 @@
-# make run   set up what is missing, build, and start the program on a sample document
-# make test  set up what is missing, build, and run every test, then again under sanitizers
+# make run        set up what is missing, build the program, and start it on a sample document
+# make test       set up what is missing, build everything, and run every test, then again
+#                 under sanitizers
+# make install    build the programs and install them with their manual pages and documents
+#                 under PREFIX (default /usr/local), inside DESTDIR when given
+# make uninstall  remove what make install put there
+# make deb        build the Debian package build/rectover_VERSION_ARCH.deb
 BUILD ?= build
 SANITIZE_BUILD ?= build-asan
 JOBS ?= $(shell nproc)
+PREFIX ?= /usr/local
+DESTDIR ?=
 
-.PHONY: all deps build test test-plain test-sanitize run bench clean
+# What make install and make deb install: the programs and the manual pages.
+INSTALLED_TARGETS = rectover rectover-preview manpages
+destdir = $(if $(DESTDIR),$(abspath $(DESTDIR)))
+
+.PHONY: all deps configure build programs test test-plain test-sanitize run install uninstall \
+        deb bench clean
 
 all: build
 
 deps:
 	@scripts/install-deps
 
-build: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+# Configures the build directory when it is not yet (cmake --build configures again by itself
+# when a CMakeLists.txt changes).
+configure: deps
+	@[ -f $(BUILD)/CMakeCache.txt ] || cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+
+build: configure
 	cmake --build $(BUILD) -j $(JOBS)
+
+programs: configure
+	cmake --build $(BUILD) -j $(JOBS) --target $(INSTALLED_TARGETS)
 
 test: test-plain test-sanitize
 
@@ -26,8 +45,31 @@ test-sanitize: deps
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j $(JOBS)
 
-run: build
-	cd examples && ../$(BUILD)/rectover LETTER
+run: configure
+	cmake --build $(BUILD) -j $(JOBS) --target rectover
+	cd examples && $(abspath $(BUILD))/rectover LETTER
+
+install: programs
+	DESTDIR="$(destdir)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+# Removes every file an install with the same PREFIX and DESTDIR puts there (found by
+# installing into a scratch directory), then the directories of our own that are left empty.
+uninstall: programs
+	@rm -rf $(BUILD)/uninstall
+	@DESTDIR="$(abspath $(BUILD))/uninstall" cmake --install $(BUILD) --prefix "$(PREFIX)" >/dev/null
+	@cd "$(BUILD)/uninstall$(PREFIX)" && \
+	  find . ! -type d | sed 's|^\./||' | while IFS= read -r f; do \
+	    if [ -e "$(destdir)$(PREFIX)/$$f" ] || [ -L "$(destdir)$(PREFIX)/$$f" ]; then \
+	      echo "-- Removing: $(destdir)$(PREFIX)/$$f"; rm -f "$(destdir)$(PREFIX)/$$f"; \
+	    fi; \
+	  done; \
+	  find . -depth -type d -path '*/rectover*' | sed 's|^\./||' | while IFS= read -r d; do \
+	    rmdir "$(destdir)$(PREFIX)/$$d" 2>/dev/null || true; \
+	  done
+	@rm -rf $(BUILD)/uninstall
+
+deb: programs
+	cd $(BUILD) && cpack -G DEB
 
 bench: build
 	bench/print

@@ -109,4 +109,26 @@ void SystemPrinterPorts::flush_all() {
       p->flush();
 }
 
+std::string describe_target(const PortTarget& target, const std::string& cwd) {
+  switch (target.kind) {
+    case PortTarget::Kind::kDevice:
+      return "device: " + target.where +
+             (target.device == DeviceKind::kUsb ? " (USB)" : " (parallel)");
+    case PortTarget::Kind::kPipe:
+      return "command: " + target.where;
+    case PortTarget::Kind::kSocket: {
+      std::string host, port;
+      if (!parse_socket_address(target.where, host, port))
+        return "socket: " + target.where + " (not a HOST[:PORT] address)";
+      bool ipv6 = host.find(':') != std::string::npos;
+      return "socket: " + (ipv6 ? "[" + host + "]" : host) + ":" + port;
+    }
+    case PortTarget::Kind::kFile:
+      break;
+  }
+  if (target.where.empty() || target.where[0] == '/' || cwd.empty())
+    return "file: " + target.where;
+  return "file: " + cwd + (cwd.back() == '/' ? "" : "/") + target.where;
+}
+
 }  // namespace rv

@@ -65,4 +65,9 @@ class SystemPrinterPorts : public PrinterPorts {
   DeadPort dead_;
 };
 
+// One line saying where a target sends its bytes, as a user reads it:
+// "device: PATH (USB|parallel)", "command: COMMAND", "socket: HOST:PORT" (the
+// port filled in) or "file: PATH" (a relative path made absolute from `cwd`).
+std::string describe_target(const PortTarget& target, const std::string& cwd);
+
 }  // namespace rv

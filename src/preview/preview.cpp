@@ -99,7 +99,7 @@ Options parse(const std::vector<std::string>& args) {
       else
         o.dpi = static_cast<int>(number_in(key, value, 36, 600));
     } else {
-      throw UsageError("unknown option " + a);
+      throw UsageError("unknown option '" + a + "'");
     }
   }
   if (names.size() != 2)

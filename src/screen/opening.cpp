@@ -1,13 +1,12 @@
 #include "screen/opening.h"
 
 #include <array>
-#include <cstdio>
 #include <string>
+
+#include "core/version.h"
 
 namespace rv {
 namespace {
-
-constexpr double kVersion = 1.3;
 
 // The three credit lines are kept scrambled in the program: every byte is
 // stored raised by kScramble and lowered again just before it is shown.
@@ -64,9 +63,7 @@ void show_opening_screen(Console& con) {
   con.draw_double_box(colors::kOpeningBox, {2, 2, 23, 78});
   con.draw_single_box(colors::kBannerBox, {4, 8, 6, 46});
   con.set_colors(colors::kBanner);
-  char banner[64];
-  std::snprintf(banner, sizeof banner, " RectoVER v. %1.2f \xC4\xC4 The Sheet Miser ", kVersion);
-  con.write_at(5, 9, banner);
+  con.write_at(5, 9, std::string(" RectoVER v. ") + kVersion + " \xC4\xC4 The Sheet Miser ");
   con.set_colors(colors::kOnBlue);
   con.write_at(8, 21, unscramble(kTagLine));
   con.set_colors(colors::kOpeningText);

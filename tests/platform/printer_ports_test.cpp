@@ -214,5 +214,27 @@ TEST(SystemPrinterPortsTest, PathsUnderDevThatAreNoPrintersAreFiles) {
   }
 }
 
+TEST(DescribeTargetTest, SaysWhereTheBytesGo) {
+  struct Case {
+    PortTarget target;
+    const char* cwd;
+    const char* text;
+  } cases[] = {
+      {{Kind::kDevice, "/dev/usb/lp0", DeviceKind::kUsb}, "/home/me", "device: /dev/usb/lp0 (USB)"},
+      {{Kind::kDevice, "/dev/lp0", DeviceKind::kParallel}, "/", "device: /dev/lp0 (parallel)"},
+      {{Kind::kPipe, "lp -d dotmatrix -o raw"}, "/", "command: lp -d dotmatrix -o raw"},
+      {{Kind::kSocket, "printserver"}, "/", "socket: printserver:9100"},
+      {{Kind::kSocket, "[fe80::1]:9101"}, "/", "socket: [fe80::1]:9101"},
+      {{Kind::kSocket, "printserver:99999"},
+       "/",
+       "socket: printserver:99999 (not a HOST[:PORT] address)"},
+      {{Kind::kFile, "LPT1.PRN"}, "/home/me", "file: /home/me/LPT1.PRN"},
+      {{Kind::kFile, "LPT1.PRN"}, "/", "file: /LPT1.PRN"},
+      {{Kind::kFile, "/var/spool/lpt1"}, "/home/me", "file: /var/spool/lpt1"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(describe_target(c.target, c.cwd), c.text);
+}
+
 }  // namespace
 }  // namespace rv

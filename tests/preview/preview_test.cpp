@@ -246,7 +246,7 @@ TEST(PreviewTest, BadInputAndCommandLinesEndWithAMessage) {
       {"an unknown option",
        {"-x", good, pdf},
        2,
-       "rectover-preview: unknown option -x\n" + usage,
+       "rectover-preview: unknown option '-x'\n" + usage,
        false},
       {"a width out of range",
        {"--width", "0.5", good, pdf},

@@ -1,0 +1,53 @@
+#include "core/help.h"
+
+#include "core/version.h"
+
+namespace rv {
+
+namespace {
+
+constexpr char kHelp[] =
+    "usage: rectover [OPTIONS] [DOCUMENT [SETTINGS]] [/p]\n"
+    "Prints plain text documents on ESC/P dot-matrix printers, laid out in pages,\n"
+    "double-sided on printers that print one side only. Without arguments it shows\n"
+    "its opening screen, then the main menu.\n"
+    "\n"
+    "  DOCUMENT          the document (.DOC added when the name has no extension)\n"
+    "  SETTINGS          a settings file (.DPS added when the name has no extension)\n"
+    "  /p                print the document at once with those settings, then end\n"
+    "\n"
+    "Options:\n"
+    "  --utf8            documents are UTF-8, printed in code page 437\n"
+    "  --help            show this help and exit\n"
+    "  --version         show the version and exit\n"
+    "  --                end of the options\n"
+    "\n"
+    "Environment:\n"
+    "  RECTOVER          directories searched for documents, settings files and\n"
+    "                    RECTOVER.CFG after the current one and before PATH\n"
+    "  RECTOVER_LPT1 .. RECTOVER_LPT4\n"
+    "                    where LPT1-LPT4 send their bytes: a printer device,\n"
+    "                    |COMMAND, socket://HOST[:PORT] or a file\n"
+    "  RECTOVER_UTF8     1: documents are UTF-8, as with --utf8\n"
+    "  PAGER             the viewer of Alt-V (else less)\n"
+    "  COMSPEC, SHELL    the command shell of Alt-S (COMSPEC, else SHELL, else\n"
+    "                    /bin/sh)\n"
+    "\n"
+    "Printer ports now:\n";
+
+}  // namespace
+
+std::string help_text(const Environment& env, const std::string& cwd, const PathProbe& probe) {
+  std::string text = kHelp;
+  for (int i = 0; i < 4; ++i)
+    text += "  LPT" + std::to_string(i + 1) + "  " +
+            describe_target(choose_target(i, env, probe), cwd) + "\n";
+  text += "\nThe menu keys, the files and more: man rectover\n";
+  return text;
+}
+
+std::string version_text() {
+  return std::string("rectover ") + kVersion + "\n";
+}
+
+}  // namespace rv

@@ -1,0 +1,21 @@
+// What --help and --version print.
+#pragma once
+
+#include <string>
+
+#include "platform/environment.h"
+#include "platform/printer_ports.h"
+
+namespace rv {
+
+// The text of --help: usage, options, environment variables, and where each
+// of LPT1-LPT4 sends its bytes now, resolved as a print would resolve it,
+// with relative files made absolute from `cwd`.
+std::string help_text(const Environment& env,
+                      const std::string& cwd,
+                      const PathProbe& probe = probe_path);
+
+// The text of --version: the program's name and version.
+std::string version_text();
+
+}  // namespace rv

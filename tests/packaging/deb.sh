@@ -1,0 +1,29 @@
+# make deb builds rectover_VERSION_ARCH.deb: the installed files under /usr,
+# the libraries' packages and the font package as dependencies, and programs
+# that run from the unpacked package.
+source "$(dirname "$0")/lib.bash" "$@"
+
+deb=$PK_BUILD/rectover_${PK_VERSION}_$(dpkg --print-architecture).deb
+rm -f "$deb"
+pk_make deb
+[ -f "$deb" ] || pk_fail "no $deb"
+
+info=$(dpkg-deb -I "$deb")
+field() { sed -n "s/^ $1: //p" <<<"$info"; }
+[ "$(field Package)" = rectover ] || pk_fail "Package: $(field Package)"
+[ "$(field Version)" = "$PK_VERSION" ] || pk_fail "Version: $(field Version)"
+depends=$(field Depends)
+for package in libc6 libncursesw6 libcairo2 fonts-dejavu-core; do
+  grep -Eq "(^|, )$package( |,|$)" <<<"$depends" || pk_fail "Depends lacks $package: $depends"
+done
+
+listed=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { sub(/^\./, "", $6); print $6 }' | sort)
+pk_same "packaged files" "$(pk_expected_files /usr)" "$listed"
+
+dpkg-deb -x "$deb" "$PK_DIR/unpacked"
+for program in rectover rectover-preview; do
+  [ "$("$PK_DIR/unpacked/usr/bin/$program" --version)" = "$program $PK_VERSION" ] ||
+    pk_fail "packaged $program --version"
+done
+
+pk_pass
