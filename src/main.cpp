@@ -5,10 +5,12 @@
 #include <chrono>
 #include <clocale>
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 
 #include "core/command_line.h"
+#include "core/help.h"
 #include "core/startup.h"
 #include "platform/printer_ports.h"
 #include "platform/signals.h"
@@ -67,6 +69,19 @@ int main(int argc, char** argv) {
   if (!command_line.error.empty()) {
     std::cerr << "rectover: " << command_line.error << "\n";
     return 2;
+  }
+  // --help and --version write their text and end, whatever else was given,
+  // without a look at the terminal.
+  if (command_line.help || command_line.version) {
+    rv::SystemEnvironment env;
+    std::error_code ec;
+    std::string cwd = std::filesystem::current_path(ec).string();
+    std::cout << (command_line.help ? rv::help_text(env, cwd) : rv::version_text()) << std::flush;
+    if (!std::cout) {
+      std::cerr << "rectover: cannot write to standard output\n";
+      return 1;
+    }
+    return 0;
   }
   // The user's character type: iconv transliterates UTF-8 documents by it,
   // with or without a terminal.

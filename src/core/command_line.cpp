@@ -12,6 +12,10 @@ CommandLine parse_command_line(const std::vector<std::string>& argv) {
       options = false;
     } else if (arg == "--utf8") {
       cl.utf8 = true;
+    } else if (arg == "--help") {
+      cl.help = true;
+    } else if (arg == "--version") {
+      cl.version = true;
     } else {
       cl.error = "unknown option '" + arg + "'";
       break;

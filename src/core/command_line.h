@@ -10,6 +10,8 @@ namespace rv {
 struct CommandLine {
   std::vector<std::string> args;  // the arguments that are not options, in order
   bool utf8 = false;              // --utf8: documents are read as UTF-8
+  bool help = false;              // --help: show the help and end
+  bool version = false;           // --version: show the version and end
   std::string error;              // why the command line was refused; empty when it was not
 };
 

@@ -10,6 +10,8 @@ TEST(CommandLineTest, OptionsAreTakenOutBeforeThePositions) {
     std::vector<std::string> argv;
     std::vector<std::string> args;
     bool utf8;
+    bool help = false;
+    bool version = false;
   };
   const Case cases[] = {
       {{}, {}, false},
@@ -19,11 +21,16 @@ TEST(CommandLineTest, OptionsAreTakenOutBeforeThePositions) {
       {{"--", "--x"}, {"--x"}, false},  // -- ends the options
       {{"--utf8", "--", "--utf8", "--"}, {"--utf8", "--"}, true},
       {{"-x", "/p"}, {"-x", "/p"}, false},  // one dash is a name
+      {{"REPORT", "--help"}, {"REPORT"}, false, true, false},
+      {{"--version", "--utf8"}, {}, true, false, true},
+      {{"--", "--help", "--version"}, {"--help", "--version"}, false},
   };
   for (const Case& c : cases) {
     CommandLine cl = parse_command_line(c.argv);
     EXPECT_EQ(cl.args, c.args);
     EXPECT_EQ(cl.utf8, c.utf8);
+    EXPECT_EQ(cl.help, c.help);
+    EXPECT_EQ(cl.version, c.version);
     EXPECT_EQ(cl.error, "");
   }
 }
@@ -31,6 +38,7 @@ TEST(CommandLineTest, OptionsAreTakenOutBeforeThePositions) {
 TEST(CommandLineTest, AnUnknownOptionIsNamed) {
   EXPECT_EQ(parse_command_line({"REPORT", "--utf-8", "/p"}).error, "unknown option '--utf-8'");
   EXPECT_EQ(parse_command_line({"--utf8=1"}).error, "unknown option '--utf8=1'");
+  EXPECT_EQ(parse_command_line({"--help", "--bogus"}).error, "unknown option '--bogus'");
 }
 
 }  // namespace

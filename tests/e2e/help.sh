@@ -37,8 +37,7 @@ expected="Printer ports now:
   LPT1  device: /dev/usb/lp9 (USB)
   LPT2  command: lp -d dotmatrix -o raw
   LPT3  socket: printserver:9100
-  LPT4  file: $PWD/spool/lpt4.prn
-"
+  LPT4  file: $PWD/spool/lpt4.prn"
 [ "$ports" = "$expected" ] || e2e_fail "--help ports:
 $ports"
 [ "$(awk '{ if (length($0) > 79) print }' <<<"$out")" = "" ] || e2e_fail "--help has lines over 79 columns"
