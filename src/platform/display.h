@@ -2,8 +2,6 @@
 // in-memory frame, and the bell.
 #pragma once
 
-#include <set>
-
 #include "platform/frame.h"
 
 namespace rv {
@@ -31,53 +29,18 @@ class Display {
   virtual void take_back() = 0;
 };
 
-// A display with no terminal behind it: the frame lives in memory only.
-// It accepts the modes it is given (none by default, as when standard output
-// is not a terminal) and counts bells. Tests may let it hand over as if it
-// had a terminal; it then notes the screen it handed over with.
+// A display with no terminal behind it (standard output is not a terminal):
+// the frame lives in memory only, no text mode can be set, the bell is
+// silent, and there is no terminal to hand to another program.
 class HeadlessDisplay : public Display {
  public:
-  HeadlessDisplay() = default;
-  explicit HeadlessDisplay(std::set<int> accepted) : accepted_(std::move(accepted)) {}
-  // Lets other programs be started as if there were a terminal.
-  void allow_hand_over() { hands_over_ = true; }
-  bool set_mode(int mode) override {
-    if (!accepted_.count(mode))
-      return false;
-    mode_ = mode;
-    return true;
-  }
-  void restore() override { restored_ = true; }
-  void present(const Frame&) override { ++presents_; }
-  void bell() override { ++bells_; }
-  bool can_hand_over() const override { return hands_over_; }
-  void hand_over(const Frame& frame, int keep_rows) override {
-    ++hand_overs_;
-    handed_over_ = frame;
-    kept_rows_ = keep_rows;
-  }
-  void take_back() override { ++take_backs_; }
-
-  int mode() const { return mode_; }
-  int bells() const { return bells_; }
-  int presents() const { return presents_; }
-  bool restored() const { return restored_; }
-  int hand_overs() const { return hand_overs_; }
-  int take_backs() const { return take_backs_; }
-  int kept_rows() const { return kept_rows_; }
-  const Frame& handed_over() const { return handed_over_; }
-
- private:
-  std::set<int> accepted_;
-  int mode_ = 0;
-  int bells_ = 0;
-  int presents_ = 0;
-  bool restored_ = false;
-  bool hands_over_ = false;
-  int hand_overs_ = 0;
-  int take_backs_ = 0;
-  int kept_rows_ = 0;
-  Frame handed_over_;
+  bool set_mode(int) override { return false; }
+  void restore() override {}
+  void present(const Frame&) override {}
+  void bell() override {}
+  bool can_hand_over() const override { return false; }
+  void hand_over(const Frame&, int) override {}
+  void take_back() override {}
 };
 
 }  // namespace rv

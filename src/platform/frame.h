@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <type_traits>
 
 namespace rv {
 
@@ -43,6 +44,8 @@ struct Cell {
   uint8_t attr = make_attr(0, 7);
   bool operator==(const Cell&) const = default;
 };
+// Cells have no padding, so rows of them compare as bytes.
+static_assert(std::has_unique_object_representations_v<Cell>);
 
 struct Frame {
   std::array<std::array<Cell, kScreenCols>, kScreenRows> cells{};  // [row-1][col-1]

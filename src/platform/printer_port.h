@@ -4,9 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <string>
-#include <vector>
 
 namespace rv {
 
@@ -72,58 +70,6 @@ class DeadPort : public PrinterPort {
   uint8_t status() override { return kStatusIoError; }
   uint8_t send(uint8_t) override { return kStatusIoError; }
   void end_job() override {}
-};
-
-// A port in memory for tests: records every byte taken, answers status reads
-// and sends from scripts (then kStatusReady), counts initialises and job ends.
-class MemoryPort : public PrinterPort {
- public:
-  uint8_t initialise() override {
-    ++initialises;
-    return kStatusReady;
-  }
-  uint8_t status() override { return next(status_script); }
-  uint8_t send(uint8_t byte) override {
-    uint8_t s = next(send_script);
-    if (!(s & kStatusErrorMask) || take_failed_sends)
-      bytes.push_back(byte);
-    return s;
-  }
-  void end_job() override { job_ends.push_back(bytes.size()); }
-
-  std::vector<uint8_t> bytes;          // every byte the printer received
-  std::vector<size_t> job_ends;        // bytes.size() at each end_job()
-  std::vector<uint8_t> status_script;  // answers of status(), in order
-  std::vector<uint8_t> send_script;    // answers of send(), in order
-  bool take_failed_sends = false;      // a failed send still delivered its byte
-  int initialises = 0;
-
- private:
-  static uint8_t next(std::vector<uint8_t>& script) {
-    if (script.empty())
-      return kStatusReady;
-    uint8_t s = script.front();
-    script.erase(script.begin());
-    return s;
-  }
-};
-
-// Four memory ports.
-class MemoryPorts : public PrinterPorts {
- public:
-  PrinterPort& port(int index) override {
-    if (index < 0 || index > 3)
-      return dead_;
-    return ports[index];
-  }
-  void flush_all() override {
-    for (auto& port : ports)
-      port.flush();
-  }
-  MemoryPort ports[4];
-
- private:
-  DeadPort dead_;
 };
 
 }  // namespace rv

@@ -180,7 +180,9 @@ void TerminalDisplay::show(const Frame& frame) {
   for (int r = 0; r < kScreenRows; ++r) {
     const auto& row = frame.cells[r];
     const auto& was = shown_.cells[r];
-    if (shown_valid_ && row == was)
+    // Rows compare as bytes: a key press redraws nothing, and this runs for
+    // every key.
+    if (shown_valid_ && std::memcmp(row.data(), was.data(), sizeof row) == 0)
       continue;
     for (int c = 0; c < kScreenCols; ++c) {
       if (!shown_valid_ || !(row[c] == was[c])) {

@@ -149,7 +149,7 @@ bool Console::key_ready() {
     // cycle that asks; look every 32 calls, and poll once per interval.
     if ((poll_calls_++ & 31) != 0)
       return false;
-    auto now = std::chrono::steady_clock::now();
+    auto now = clock_();
     if (now < next_poll_)
       return false;
     next_poll_ = now + poll_interval_;
@@ -235,11 +235,15 @@ void Console::refresh() {
   display_.present(frame_);
 }
 
-std::string Console::text_at(int row, int first, int last) const {
+std::string frame_text(const Frame& frame, int row, int first, int last) {
   std::string bytes;
   for (int col = first; col <= last; ++col)
-    bytes += static_cast<char>(cell(row, col).ch);
+    bytes += static_cast<char>(frame.cells[row - 1][col - 1].ch);
   return glyphs_to_utf8(bytes);
+}
+
+std::string Console::text_at(int row, int first, int last) const {
+  return frame_text(frame_, row, first, last);
 }
 
 std::string Console::row_text(int row) const {

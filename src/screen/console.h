@@ -34,6 +34,9 @@ constexpr char kTeeLeft = '\xC3';   // ├
 constexpr char kTeeRight = '\xB4';  // ┤
 }  // namespace cp
 
+// The clock key_ready's poll interval is measured on.
+using Clock = std::function<std::chrono::steady_clock::time_point()>;
+
 // When a message sounds the bell: not at all, before its text, after it, or
 // both.
 enum class Bell { none, before, after, before_and_after };
@@ -117,6 +120,9 @@ class Console {
   // How often key_ready() really looks at the keyboard and refreshes the
   // display; zero (the default) means every call.
   void set_poll_interval(std::chrono::milliseconds interval) { poll_interval_ = interval; }
+  // The clock the poll interval is measured on (the steady clock unless
+  // set; tests give their own).
+  void set_clock(Clock clock) { clock_ = std::move(clock); }
   // Runs `hook` every time before the program waits for a key (the printer
   // ports use it to push out what they have gathered).
   void set_before_wait(std::function<void()> hook) { before_wait_ = std::move(hook); }
@@ -148,11 +154,15 @@ class Console {
   int bells_ = 0;
   std::chrono::milliseconds poll_interval_{0};
   std::chrono::steady_clock::time_point next_poll_{};
+  Clock clock_ = [] { return std::chrono::steady_clock::now(); };
   unsigned poll_calls_ = 0;
   std::function<void()> before_wait_;
 };
 
 // The upper-case letter for a letter key; 7 for any other key.
 int upcase_key(int key);
+
+// Columns first..last of one row of a frame as UTF-8 glyphs.
+std::string frame_text(const Frame& frame, int row, int first, int last);
 
 }  // namespace rv

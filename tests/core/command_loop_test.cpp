@@ -7,7 +7,7 @@
 
 #include "core/settings.h"
 #include "files/settings_file.h"
-#include "platform/cp437.h"
+#include "print/print_helpers.h"
 #include "screen/main_menu.h"
 #include "support/temp_dir.h"
 #include "support/test_program.h"
@@ -56,10 +56,7 @@ struct MenuFixture {
   }
   // Columns first..last of a row of the screen seen at key wait `wait`.
   std::string text_at(size_t wait, int row, int first = 1, int last = kScreenCols) const {
-    std::string bytes;
-    for (int col = first; col <= last; ++col)
-      bytes += static_cast<char>(screens.at(wait).cells[row - 1][col - 1].ch);
-    return glyphs_to_utf8(bytes);
+    return frame_text(screens.at(wait), row, first, last);
   }
   std::string row_at(size_t wait, int row) const { return text_at(wait, row); }
   // The last key wait: where the loop waits after the scripted keys.
@@ -69,6 +66,10 @@ struct MenuFixture {
 
 const std::string kBlankArea = "│" + std::string(78, ' ') + "│";
 const std::string kBlankStatus(80, ' ');
+// The rows that leave_messages() writes.
+const std::string kPendingRow =
+    "│" + std::string(8, ' ') + "LETTER.DOC was not found" + std::string(46, ' ') + "│";
+const std::string kStatusRow = std::string(9, ' ') + " a status message " + std::string(53, ' ');
 
 TEST(CommandLoopTest, QuitsAtOnceWhenASettingsFileIsNamed) {
   for (const char* key : {"Q", "q"}) {
@@ -140,8 +141,8 @@ TEST(CommandLoopTest, RefusedKeysRingAndWaitWithoutRedrawingOrClearing) {
     EXPECT_EQ(m.bells[w], 1);
     EXPECT_EQ(m.text_at(w, 8, 31, 36), "   80 ");  // the panel was not redrawn
     EXPECT_EQ(m.text_at(w, 13, 49, 61), std::string(13, ' '));
-    EXPECT_NE(m.row_at(w, 17).find("LETTER.DOC was not found"), std::string::npos);
-    EXPECT_NE(m.row_at(w, 25).find(" a status message "), std::string::npos);
+    EXPECT_EQ(m.row_at(w, 17), kPendingRow);
+    EXPECT_EQ(m.row_at(w, 25), kStatusRow);
     EXPECT_TRUE(m.t.p.message_pending);
   }
 }
@@ -173,10 +174,12 @@ TEST(CommandLoopTest, AltVAndAltSRunAtOnceAndClearThePendingMessage) {
     int scan;
     int column;
     std::string message;
+    std::string row17;  // where the pending message stood
   };
   const Case cases[] = {
-      {"Alt-V", kScanAltV, 27, " There is no file to VIEW. "},
-      {"Alt-S", kScanAltS, 12, " Program Not Found.  ERROR Shelling out to DOS...Sorry. "},
+      {"Alt-V", kScanAltV, 27, " There is no file to VIEW. ", kBlankArea},
+      {"Alt-S", kScanAltS, 12, " Program Not Found.  ERROR Shelling out to DOS...Sorry. ",
+       std::string(80, ' ')},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -190,7 +193,7 @@ TEST(CommandLoopTest, AltVAndAltSRunAtOnceAndClearThePendingMessage) {
     EXPECT_EQ(m.bells[w], 1);
     EXPECT_EQ(m.text_at(w, 13, 49, 61), std::string(13, ' '));  // nothing echoed
     EXPECT_EQ(m.text_at(w, 8, 31, 36), "   99 ");
-    EXPECT_EQ(m.row_at(w, 17).find("LETTER.DOC was not found"), std::string::npos);
+    EXPECT_EQ(m.row_at(w, 17), c.row17);
     std::string status(80, ' ');
     status.replace(c.column - 1, c.message.size(), c.message);
     EXPECT_EQ(m.row_at(w, 25), status);
@@ -220,12 +223,16 @@ TEST(CommandLoopTest, FOpensTheStyleDialogAndThePanelShowsTheNewStyle) {
   EXPECT_FALSE(m.run());
   ASSERT_EQ(m.screens.size(), 3u);
   EXPECT_EQ(m.text_at(1, 13, 29, 50), "Your Selection ──»  F ");  // echo
-  EXPECT_NE(m.row_at(1, 17).find("Select the Character Style"), std::string::npos);
+  EXPECT_EQ(m.row_at(1, 17), "│" + std::string(10, ' ') +
+                                 "Select the Character Style for the Document to be Printed" +
+                                 std::string(11, ' ') + "│");
   EXPECT_EQ(m.t.p.settings.font_style, 3);
   EXPECT_EQ(m.t.p.settings.left_margin, 32);
-  EXPECT_NE(m.row_at(2, 5).find("DFT17"), std::string::npos);
-  EXPECT_NE(m.row_at(2, 9).find("  32 "), std::string::npos);
-  EXPECT_NE(m.row_at(2, 25).find("Horizontal Margin has been adjusted"), std::string::npos);
+  EXPECT_EQ(m.text_at(2, 5, 71, 80), "DFT17    │");
+  EXPECT_EQ(m.text_at(2, 9, 31, 36), "   32 ");
+  EXPECT_EQ(m.row_at(2, 25), std::string(11, ' ') +
+                                 " Horizontal Margin has been adjusted for centered lines. " +
+                                 std::string(12, ' '));
 }
 
 TEST(CommandLoopTest, AfterDReadsASettingsFileQQuitsAtOnce) {
@@ -255,8 +262,10 @@ TEST(CommandLoopTest, PrintsWithPAndKeepsItsStatusMessageUntilTheNextAcceptedKey
   m.t.keys.type("p").type("1").type("a");
   EXPECT_FALSE(m.run());
   ASSERT_EQ(m.screens.size(), 4u);
-  EXPECT_NE(m.row_at(1, 25).find("You Must select a FILE to print FIRST!"), std::string::npos);
-  EXPECT_NE(m.row_at(2, 25).find("You Must select a FILE to print FIRST!"), std::string::npos);
+  const std::string no_file =
+      std::string(19, ' ') + " You Must select a FILE to print FIRST! " + std::string(21, ' ');
+  EXPECT_EQ(m.row_at(1, 25), no_file);
+  EXPECT_EQ(m.row_at(2, 25), no_file);
   EXPECT_EQ(m.row_at(3, 25), kBlankStatus);
   EXPECT_TRUE(m.t.printed().empty());
 
@@ -265,7 +274,7 @@ TEST(CommandLoopTest, PrintsWithPAndKeepsItsStatusMessageUntilTheNextAcceptedKey
   n.t.p.doc_path = doc;
   n.t.keys.type("py");
   EXPECT_FALSE(n.run());
-  EXPECT_NE(n.t.printed().find("Dear reader,\r\n"), std::string::npos);
+  EXPECT_EQ(n.t.printed(), testing::kSetup11 + "Dear reader,\r\n" + testing::blanks(65));
   EXPECT_EQ(n.t.ports.ports[0].job_ends.size(), 1u);
 }
 

@@ -13,6 +13,7 @@ namespace rv {
 namespace {
 
 using testing::CurrentDirectory;
+using testing::ScriptedKeyboard;
 using testing::TempDir;
 using testing::TestProgram;
 
@@ -146,17 +147,13 @@ TEST_F(StartupFilesTest, ConfigurationFileSkipsTheDisplayQuestion) {
 }
 
 TEST(StartupTest, NoTextModeEndsWithTheVideoModeLine) {
-  ScriptedKeyboard keys;
-  HeadlessDisplay display;  // takes no mode, as with no terminal
-  Console con(keys, display);
-  MemoryPorts ports;
-  MapEnvironment env;
-  Program p(con, ports, env);
+  TestProgram t;
+  t.display.accept({});  // takes no mode, as with no terminal
   std::ostringstream out;
-  EXPECT_EQ(run_program(p, {"REPORT", "/p"}, out), 0);
+  EXPECT_EQ(run_program(t.p, {"REPORT", "/p"}, out), 0);
   EXPECT_EQ(out.str(), "This computer does not support a required video mode\n");
-  EXPECT_FALSE(p.print_now);  // nothing after the display question ran
-  EXPECT_FALSE(display.restored());
+  EXPECT_FALSE(t.p.print_now);  // nothing after the display question ran
+  EXPECT_FALSE(t.display.restored());
 }
 
 TEST(StartupTest, PrintSwitchMatchesOnlyTheWholeArgument) {

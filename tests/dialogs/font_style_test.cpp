@@ -21,12 +21,7 @@ TEST(FontStyleTest, ShowsTheStylesAndWaitsAtItsInputPosition) {
   ask_font_style(t.p);
 
   ASSERT_EQ(waits.size(), 4u);  // the special key is two bytes
-  auto text = [&](int row, int first, int last) {
-    std::string s;
-    for (int col = first; col <= last; ++col)
-      s += static_cast<char>(waits[0].cells[row - 1][col - 1].ch);
-    return s;
-  };
+  auto text = [&](int row, int first, int last) { return frame_text(waits[0], row, first, last); };
   auto attr = [&](int row, int col) { return waits[0].cells[row - 1][col - 1].attr; };
   EXPECT_EQ(text(17, 12, 68), "Select the Character Style for the Document to be Printed");
   EXPECT_EQ(text(18, 6, 16), "Draft Mode ");
@@ -66,7 +61,9 @@ TEST(FontStyleTest, ADigitSetsTheStyleAndCentresTheLine) {
     ask_font_style(t.p);
     EXPECT_EQ(t.p.settings.font_style, c.style);
     EXPECT_EQ(t.p.settings.left_margin, c.left_margin);
-    EXPECT_NE(t.con.row_text(25).find("Horizontal Margin has been adjusted"), std::string::npos);
+    EXPECT_EQ(t.con.row_text(25), std::string(11, ' ') +
+                                      " Horizontal Margin has been adjusted for centered lines. " +
+                                      std::string(12, ' '));
     EXPECT_EQ(t.con.text_at(21, 2, 79), std::string(78, ' '));
   }
 }

@@ -4,7 +4,6 @@
 
 #include "core/settings.h"
 #include "files/settings_file.h"
-#include "platform/cp437.h"
 #include "screen/main_menu.h"
 #include "support/temp_dir.h"
 #include "support/test_program.h"
@@ -35,10 +34,7 @@ class FileDialogTest : public ::testing::Test {
 
   // Columns first..last of a row at key wait `wait`.
   std::string text_at(size_t wait, int row, int first, int last) const {
-    std::string bytes;
-    for (int col = first; col <= last; ++col)
-      bytes += static_cast<char>(waits_.at(wait).cells[row - 1][col - 1].ch);
-    return glyphs_to_utf8(bytes);
+    return frame_text(waits_.at(wait), row, first, last);
   }
   bool message_area_blank() const {
     for (int row = 16; row <= 23; ++row) {

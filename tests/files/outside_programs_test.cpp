@@ -121,13 +121,13 @@ TEST(OutsideProgramsTest, AProgramThatCannotStartIsNamedOnTheStatusLine) {
       {"viewer, no terminal", false,
        [](OutsideFixture& f) {
          f.tmp.write_program("bin/less", kViewerStandIn);
-         f.t.display = HeadlessDisplay({2, 3, 7});
+         f.t.display = testing::FakeDisplay({2, 3, 7});
        },
        " Program Not Found. "},
       {"shell, no terminal", true,
        [](OutsideFixture& f) {
          f.t.env.set("COMSPEC", f.tmp.write_program("bin/sh", kShellStandIn));
-         f.t.display = HeadlessDisplay({2, 3, 7});
+         f.t.display = testing::FakeDisplay({2, 3, 7});
        },
        " Program Not Found. "},
       {"viewer that is no program", false,

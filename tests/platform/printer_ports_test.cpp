@@ -9,12 +9,14 @@
 #include <map>
 
 #include "platform/port_test_util.h"
+#include "support/map_environment.h"
 #include "support/temp_dir.h"
 
 namespace rv {
 namespace {
 
 using rv::testing::bytes;
+using rv::testing::MapEnvironment;
 using rv::testing::read_all;
 using rv::testing::same_bytes;
 using rv::testing::TempDir;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 
@@ -304,6 +305,60 @@ TEST(PrintRunTest, PauseAndResumeLoseNothingAndF1RingsTheBell) {
                 single_page(3, printed_lines(10, 121, 130) + line(10, "") + blanks(49)));
   EXPECT_EQ(t.con.bells(), 1);
   EXPECT_EQ(t.ports.ports[0].job_ends.size(), 1u);
+}
+
+// A print with the poll interval of the real program on a clock that moves
+// with the bytes the printer takes, 100 bytes a millisecond: the keyboard is
+// looked at once every 4000 bytes, within 32 lines of the mark. The key
+// script is held back from the first look, so the key is seen at the second.
+TEST(PrintRunTest, AKeyIsSeenAtTheNextPollAndPausesWithoutLosingAByte) {
+  struct PauseCase {
+    const char* name;
+    std::function<void(ScriptedKeyboard&)> keys;
+    bool resumes;
+  };
+  const PauseCase cases[] = {
+      {"a key, then Space", [](ScriptedKeyboard& k) { k.key('x').key(' '); }, true},
+      {"an extended key is read whole", [](ScriptedKeyboard& k) { k.special(59).key(' '); }, true},
+      {"a key, then Q", [](ScriptedKeyboard& k) { k.key('x').key('q'); }, false},
+  };
+  TempDir dir;
+  const std::string doc = dir.write("doc.txt", doc_lines(1, 600));
+  TestProgram whole;  // the same print without a pause
+  whole.p.settings = worked_example();
+  whole.p.doc_path = doc;
+  print_document(whole.p);
+
+  for (const PauseCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestProgram t;
+    t.p.settings = worked_example();
+    t.p.doc_path = doc;
+    const auto& taken = t.ports.ports[0].bytes;
+    t.con.set_clock([&taken] {
+      return std::chrono::steady_clock::time_point(std::chrono::milliseconds(taken.size() / 100));
+    });
+    t.con.set_poll_interval(std::chrono::milliseconds(40));
+    t.keys.hold(1);
+    c.keys(t.keys);
+    std::vector<Snapshot> snaps;
+    watch(t, snaps);
+    print_document(t.p);
+
+    ASSERT_GE(snaps.size(), 2u);
+    const Snapshot& paused = snaps.back();  // waiting for Space or Q
+    EXPECT_EQ(paused.rows[22],
+              sp(9) + "Printing Paused -- Hit SPACEBAR to Continue OR  Q  to Abort." + sp(11));
+    EXPECT_GE(paused.bytes.size(), 4000u);
+    EXPECT_LT(paused.bytes.size(), 4000u + 32 * 30);
+    EXPECT_EQ(paused.bytes, whole.printed().substr(0, paused.bytes.size()));
+    EXPECT_EQ(t.printed(), c.resumes ? whole.printed() : paused.bytes + "\f");
+    EXPECT_EQ(t.ports.ports[0].job_ends, std::vector<size_t>{t.printed().size()});
+    EXPECT_EQ(t.con.bells(), 0);
+    EXPECT_EQ(t.keys.remaining(), 0u);
+    // One look at the start and one per 4000 bytes at the most.
+    EXPECT_LE(t.keys.ready_calls(), static_cast<int>(t.printed().size() / 4000) + 1);
+  }
 }
 
 TEST(PrintRunTest, AbortSendsOneFormFeedAndNothingMore) {

@@ -9,6 +9,9 @@ namespace rv {
 namespace {
 
 using testing::blanks;
+using testing::MapEnvironment;
+using testing::MemoryPort;
+using testing::ScriptedKeyboard;
 using testing::sp;
 using testing::TestProgram;
 

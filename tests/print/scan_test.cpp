@@ -1,58 +1,30 @@
 #include "print/scan.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 
 #include "core/settings.h"
 #include "screen/main_menu.h"
+#include "support/temp_dir.h"
 #include "support/test_program.h"
 
 namespace rv {
 namespace {
 
-namespace fs = std::filesystem;
-
-// A display that keeps every frame it is shown, to see what the scan put on
-// the screen while it ran.
-class RecordingDisplay : public HeadlessDisplay {
- public:
-  RecordingDisplay() : HeadlessDisplay({3}) {}
-  void present(const Frame& f) override { frames.push_back(f); }
-  std::vector<Frame> frames;
-};
-
-std::string frame_text(const Frame& f, int row, int first, int last) {
-  std::string s;
-  for (int col = first; col <= last; ++col)
-    s += static_cast<char>(f.cells[row - 1][col - 1].ch);
-  return s;
-}
-
-struct ScanFixture {
-  ScriptedKeyboard keys;
-  RecordingDisplay display;
-  Console con{keys, display};
-  MemoryPorts ports;
-  MapEnvironment env;
-  Program p{con, ports, env};
-  fs::path dir;
+// The main menu with the defaults but 60 body lines, and a display that
+// keeps every frame it is shown, to see what the scan put on the screen
+// while it ran.
+struct ScanFixture : testing::TestProgram {
+  testing::TempDir dir;
 
   ScanFixture() {
-    std::string tmpl = (fs::temp_directory_path() / "rv-scan-XXXXXX").string();
-    dir = mkdtemp(tmpl.data());
+    display.keep_frames = true;
     apply_default_settings(p.settings);
     p.settings.body_lines = 60;
     draw_main_menu(p);
   }
-  ~ScanFixture() { fs::remove_all(dir); }
-  void document(const std::string& bytes) {
-    p.doc_path = (dir / "DOC.DOC").string();
-    std::ofstream(p.doc_path, std::ios::binary) << bytes;
-  }
+  void document(const std::string& bytes) { p.doc_path = dir.write("DOC.DOC", bytes); }
 };
 
 TEST(ScanTest, MeasuresTheLongestEndedLine) {
@@ -103,7 +75,9 @@ TEST(ScanTest, MeasuresTheLongestEndedLine) {
     EXPECT_EQ(f.con.text_at(18, 2, 79), std::string(78, ' '));
     EXPECT_EQ(f.con.text_at(19, 2, 79), std::string(78, ' '));
     EXPECT_EQ(f.p.settings.left_margin, (85 - c.chars_per_line) / 2);
-    EXPECT_NE(f.con.row_text(25).find("Horizontal Margin has been adjusted"), std::string::npos);
+    EXPECT_EQ(f.con.row_text(25), std::string(11, ' ') +
+                                      " Horizontal Margin has been adjusted for centered lines. " +
+                                      std::string(12, ' '));
   }
 }
 
@@ -141,7 +115,7 @@ TEST(ScanTest, AnUnreadableDocumentChangesNothing) {
   for (bool directory : {false, true}) {
     SCOPED_TRACE(directory ? "a directory" : "missing");
     ScanFixture f;
-    f.p.doc_path = directory ? f.dir.string() : (f.dir / "GONE.DOC").string();
+    f.p.doc_path = directory ? f.dir.path() : f.dir.path("GONE.DOC");
     f.p.settings.chars_per_line = 77;
     f.p.settings.left_margin = 5;
     f.con.write_at(17, 8, "Would you like to run MLL and have RectoVER use the values? (Y/N)");
@@ -150,12 +124,13 @@ TEST(ScanTest, AnUnreadableDocumentChangesNothing) {
     EXPECT_EQ(f.p.settings.body_lines, 60);
     EXPECT_EQ(f.p.settings.left_margin, 5);
     EXPECT_EQ(f.con.text_at(17, 2, 79), std::string(78, ' '));
-    const std::string status = f.con.row_text(25);
-    EXPECT_NE(
-        status.find(directory ? " The document could not be read to its end; MLL was not run. "
-                              : " The document could not be opened; MLL was not run. "),
-        std::string::npos)
-        << status;
+    EXPECT_EQ(f.con.row_text(25),
+              directory
+                  ? std::string(9, ' ') +
+                        " The document could not be read to its end; MLL was not run. " +
+                        std::string(10, ' ')
+                  : std::string(14, ' ') + " The document could not be opened; MLL was not run. " +
+                        std::string(14, ' '));
     EXPECT_EQ(f.con.bells(), 1);
   }
 }

@@ -2,9 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
+#include <chrono>
 #include <vector>
 
+#include "support/fake_clock.h"
 #include "support/test_program.h"
 
 namespace rv {
@@ -86,14 +87,6 @@ TEST(ConsoleTest, ClearingAreasKeepsTheFrame) {
   EXPECT_TRUE(t.con.frame().cursor_visible);
 }
 
-// A display that notes, at every bell, whether the text was on the screen.
-class BellWatch : public HeadlessDisplay {
- public:
-  std::function<bool()> text_shown;
-  std::vector<bool> shown_at_bell;
-  void bell() override { shown_at_bell.push_back(text_shown()); }
-};
-
 TEST(ConsoleTest, StatusMessageWritesInTheStatusColoursWithTheBellWhereAsked) {
   const std::pair<Bell, std::vector<bool>> cases[] = {{Bell::none, {}},
                                                       {Bell::before, {false}},
@@ -101,15 +94,14 @@ TEST(ConsoleTest, StatusMessageWritesInTheStatusColoursWithTheBellWhereAsked) {
                                                       {Bell::before_and_after, {false, true}}};
   for (const auto& [bell, shown_at_bell] : cases) {
     SCOPED_TRACE(static_cast<int>(bell));
-    ScriptedKeyboard keys;
-    BellWatch display;
-    Console con(keys, display);
-    display.text_shown = [&] { return con.text_at(25, 12, 15) == " Hi "; };
-    con.status_message(12, " Hi ", bell);
-    EXPECT_EQ(con.row_text(25), std::string(11, ' ') + " Hi " + std::string(65, ' '));
-    EXPECT_EQ(con.cell(25, 12).attr, make_attr(colors::kStatus));
-    EXPECT_EQ(con.current_attr(), make_attr(colors::kStatus));
-    EXPECT_EQ(display.shown_at_bell, shown_at_bell);
+    TestProgram t;
+    std::vector<bool> shown;  // at each bell: whether the text stood on the screen
+    t.display.on_bell = [&] { shown.push_back(t.con.text_at(25, 12, 15) == " Hi "); };
+    t.con.status_message(12, " Hi ", bell);
+    EXPECT_EQ(t.con.row_text(25), std::string(11, ' ') + " Hi " + std::string(65, ' '));
+    EXPECT_EQ(t.con.cell(25, 12).attr, make_attr(colors::kStatus));
+    EXPECT_EQ(t.con.current_attr(), make_attr(colors::kStatus));
+    EXPECT_EQ(shown, shown_at_bell);
   }
 }
 
@@ -188,9 +180,49 @@ TEST(ConsoleTest, ReadLineEditsEchoesAndRefusesBeyondCapacity) {
   EXPECT_EQ(t.con.text_at(20, 1, 3), "z  ");
 }
 
+TEST(ConsoleTest, KeyReadyLooksAtTheKeyboardOncePerPollInterval) {
+  using std::chrono::milliseconds;
+  TestProgram t;
+  testing::FakeClock clock;
+  t.con.set_clock(clock.clock());
+  t.con.set_poll_interval(milliseconds(40));
+  // Many calls between two ticks; each look also shows the screen.
+  auto ask = [&](int calls) {
+    int ready = 0;
+    for (int i = 0; i < calls; ++i)
+      ready += t.con.key_ready() ? 1 : 0;
+    return ready;
+  };
+  ask(100);
+  EXPECT_EQ(t.keys.ready_calls(), 1);  // the first call looks
+  EXPECT_EQ(t.display.presents(), 1);
+  clock.advance(milliseconds(39));
+  ask(100);
+  EXPECT_EQ(t.keys.ready_calls(), 1);
+  clock.advance(milliseconds(1));
+  ask(32);  // the clock is read every 32 calls
+  EXPECT_EQ(t.keys.ready_calls(), 2);
+  EXPECT_EQ(t.display.presents(), 2);
+  ask(100);
+  EXPECT_EQ(t.keys.ready_calls(), 2);
+  clock.advance(milliseconds(400));  // ten intervals late: still one look
+  ask(100);
+  EXPECT_EQ(t.keys.ready_calls(), 3);
+  // A key pressed between ticks shows at the next tick, and stays to be read.
+  t.keys.type("k");
+  EXPECT_EQ(ask(100), 0);
+  clock.advance(milliseconds(40));
+  EXPECT_EQ(ask(100), 1);
+  EXPECT_EQ(t.keys.remaining(), 1u);
+  // Without an interval every call looks.
+  t.con.set_poll_interval(milliseconds(0));
+  EXPECT_EQ(ask(10), 10);
+  EXPECT_EQ(t.keys.ready_calls(), 14);
+}
+
 TEST(ConsoleTest, ScreenModesGoToTheDisplay) {
-  ScriptedKeyboard keys;
-  HeadlessDisplay none;
+  testing::ScriptedKeyboard keys;
+  HeadlessDisplay none;  // as with no terminal
   Console headless(keys, none);
   EXPECT_FALSE(headless.set_screen_mode(3));
   EXPECT_FALSE(headless.set_screen_mode(7));

@@ -1,15 +1,21 @@
-// A Program wired to fakes: scripted keys, a headless display, memory printer
-// ports and a private environment. Tests script keys, run an operation and
-// read the screen and the ports.
+// A Program wired to fakes: scripted keys, a display in memory, memory
+// printer ports and a private environment. Tests script keys, run an
+// operation and read the screen and the ports.
 #pragma once
 
+#include <string>
+
 #include "core/program.h"
+#include "support/fake_display.h"
+#include "support/map_environment.h"
+#include "support/memory_ports.h"
+#include "support/scripted_keyboard.h"
 
 namespace rv::testing {
 
 struct TestProgram {
   ScriptedKeyboard keys;
-  HeadlessDisplay display{{2, 3, 7}};
+  FakeDisplay display{{2, 3, 7}};
   Console con{keys, display};
   MemoryPorts ports;
   MapEnvironment env;
