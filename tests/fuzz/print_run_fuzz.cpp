@@ -1,7 +1,7 @@
 // The print run on arbitrary documents with arbitrary settings the menu
 // allows, into an in-memory printer: every run ends, every pass begins with
-// the set-up sequence and ends with a job end, and the pages printed are the
-// pages of the document.
+// the set-up sequence and ends with a job end, the pages printed are the
+// pages of the document, and printer errors change no byte.
 #include <unistd.h>
 
 #include <algorithm>
@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "dialogs/geometry.h"
 #include "print/layout.h"
@@ -19,6 +20,7 @@
 namespace {
 
 using namespace rv;
+using rv::testing::MemoryPort;
 
 void require(bool ok) {
   if (!ok)
@@ -67,12 +69,42 @@ const std::string& document_path() {
   return path;
 }
 
+// One print run of the document with these settings: the bytes the printer
+// took and where each job ended. The printer answers the first status reads
+// and sends from the scripts (an error waits for a key, a space each).
+struct Printed {
+  std::string bytes;
+  std::vector<size_t> job_ends;
+};
+Printed print_once(const PrintSettings& settings,
+                   const std::vector<uint8_t>& statuses,
+                   const std::vector<uint8_t>& sends) {
+  rv::testing::TestProgram t;
+  t.p.settings = settings;
+  t.p.doc_path = document_path();
+  MemoryPort& port = t.ports.ports[settings.printer_port];
+  port.status_script = statuses;
+  port.send_script = sends;
+  for (size_t i = 0; i < statuses.size() + sends.size() + 1; ++i)
+    t.keys.key(' ');     // for the error waits and the turn-over
+  t.keys.hold(1 << 30);  // hidden from the pause check
+  printer_setup(t.p);
+  print_document(t.p);
+  require(t.p.settings == settings);
+  return {t.printed(settings.printer_port), port.job_ends};
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  using namespace rv::testing;
   Choices choices{data, size};
   const PrintSettings settings = choose_settings(choices);
+  // Now and then the printer is out of paper or a send times out.
+  std::vector<uint8_t> statuses, sends;
+  for (int i = 0; i < 16; ++i) {
+    statuses.push_back(choices.next(16) == 0 ? kStatusOutOfPaper : kStatusReady);
+    sends.push_back(choices.next(16) == 0 ? kStatusTimeout : kStatusReady);
+  }
   // Half of the inputs are plain documents (no form feed, no end-of-text
   // mark, a line end at the end), whose page count is known beforehand.
   const bool plain = choices.next(2);
@@ -87,29 +119,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   std::ofstream(document_path(), std::ios::binary | std::ios::trunc) << doc;
 
-  TestProgram t;
-  t.p.settings = settings;
-  t.p.doc_path = document_path();
-  if (settings.double_sided)
-    t.keys.key(' ').hold(1 << 30);  // the turn-over key, hidden from the pause check
-  printer_setup(t.p);
-  print_document(t.p);
+  const Printed printed = print_once(settings, {}, {});
+  // Printer errors lose no byte and send none twice.
+  const Printed failing = print_once(settings, statuses, sends);
+  require(failing.bytes == printed.bytes && failing.job_ends == printed.job_ends);
 
-  require(t.p.settings == settings);
-  const MemoryPort& port = t.ports.ports[settings.printer_port];
-  const std::string out = t.printed(settings.printer_port);
+  const std::string& out = printed.bytes;
   const size_t passes = settings.double_sided ? 2 : 1;
-  require(port.job_ends.size() == passes);
-  require(port.job_ends.back() == out.size());
+  require(printed.job_ends.size() == passes);
+  require(printed.job_ends.back() == out.size());
   // Every pass begins with the set-up sequence for these settings.
   std::string setup = out.substr(0, 16);
-  require(setup.size() == 16 && setup[0] == '\x1b' &&
+  require(setup.size() == 16 && setup.substr(0, 1) == "\x1b" &&
           setup.substr(2, 2) ==
               "\x1b"
               "C" &&
           static_cast<uint8_t>(setup[4]) == (page_lines(settings) & 0xFF));
   if (passes == 2)
-    require(out.compare(port.job_ends[0], 16, setup) == 0);
+    require(out.compare(printed.job_ends[0], 16, setup) == 0);
 
   // Each page ends with a form feed when the form has room left over.
   if (plain && free_lines(settings) > 0) {
