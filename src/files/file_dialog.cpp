@@ -43,7 +43,8 @@ void ask_file_name(Program& p, FileKind kind) {
                  document ? "Enter the name for the ASCII DOC File to read."
                           : "Enter the name of the Settings File to read");
     con.write_at(18, 15, "(Drive names and paths ARE permitted.)");
-    con.open_field({19, 17, 19, 63});
+    // The field reaches to the frame; a name longer than that scrolls in it.
+    con.open_field({19, 17, 19, kMessageArea.right});
 
     std::string typed;
     con.read_line(typed, kNameCapacity);

@@ -118,7 +118,9 @@ std::string find_file(const Program& p, const std::string& name) {
 
 bool open_for_reading(std::ifstream& in, const std::string& path) {
   struct stat st;
-  if (path.empty() || ::stat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode))
+  // Only a regular file: a FIFO would hold the open (or the read) until a
+  // writer comes, and a device or FIFO cannot be read twice alike.
+  if (path.empty() || ::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
     return false;
   in.open(path, std::ios::in | std::ios::binary);
   return in.is_open();

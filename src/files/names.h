@@ -29,7 +29,8 @@ std::string find_file(const Program& p, const std::string& name);
 // when there is neither.
 std::string match_entry(const std::string& path);
 
-// Opens a file for reading; false when it cannot be opened or is a directory.
+// Opens a file for reading; false when it cannot be opened or is not a
+// regular file (a directory, device, FIFO or socket). Never blocks.
 bool open_for_reading(std::ifstream& in, const std::string& path);
 
 }  // namespace rv

@@ -15,6 +15,9 @@ char32_t cp437_glyph(uint8_t byte);
 // Printable ASCII maps to itself.
 int cp437_from_unicode(char32_t cp);
 
+// Appends the UTF-8 form of a Unicode code point.
+void append_utf8(std::string& out, char32_t cp);
+
 // Converts text in code page 437 to UTF-8, keeping bytes below 0x80 as they
 // are (file names typed by the user reach the file system this way).
 std::string cp437_to_utf8(std::string_view cp437);

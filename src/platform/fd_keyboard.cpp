@@ -21,6 +21,8 @@ FdKeyboard::FdKeyboard(int fd, std::string ended_reason)
 int FdKeyboard::read_byte() {
   for (;;) {
     check_interrupt();
+    if (take_continue())
+      on_continue();
     if (resize_pending()) {
       if (resize_hook_)
         resize_hook_();  // the display takes the resize and redraws
@@ -45,6 +47,8 @@ int FdKeyboard::read_byte() {
 
 bool FdKeyboard::key_ready() {
   check_interrupt();
+  if (take_continue())
+    on_continue();
   if (decoder_.ready())
     return true;
   if (ended_)

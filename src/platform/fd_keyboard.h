@@ -27,6 +27,12 @@ class FdKeyboard : public Keyboard {
   // hook must take the resize (take_resize) and redraw.
   void set_resize_hook(std::function<void()> hook) { resize_hook_ = std::move(hook); }
 
+ protected:
+  // Called by read_byte and key_ready when the program has been continued
+  // after a stop, before they look for keys: puts the input back into the
+  // mode it is read in.
+  virtual void on_continue() {}
+
  private:
   // Reads what the input has and feeds it to the decoder; notes the end.
   void read_available();

@@ -16,6 +16,7 @@ namespace {
 // must put back.
 volatile sig_atomic_t g_end_signal = 0;
 volatile sig_atomic_t g_resized = 0;
+volatile sig_atomic_t g_continued = 0;
 
 struct RestoreSlot {
   volatile sig_atomic_t armed = 0;
@@ -31,8 +32,10 @@ RestoreSlot g_slots[2];
 alignas(16) char g_crash_stack[64 * 1024];
 
 constexpr int kEndSignals[] = {SIGINT, SIGTERM, SIGHUP};
-// A quit key (Ctrl-\) dumps core like a crash; it gets the same care.
-constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT, SIGQUIT};
+// Every signal that dumps core is a crash here: faults, an abort, a limit
+// passed (file size, processor time), and the quit key (Ctrl-\).
+constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS,  SIGILL,  SIGFPE,  SIGABRT,
+                                 SIGSYS,  SIGTRAP, SIGXFSZ, SIGXCPU, SIGQUIT};
 
 // Puts every armed terminal back. Only async-signal-safe calls.
 void restore_terminals_now() {
@@ -66,6 +69,10 @@ void on_resize(int) {
   g_resized = 1;
 }
 
+void on_continue(int) {
+  g_continued = 1;
+}
+
 void on_crash(int sig) {
   // The handler was installed with SA_RESETHAND: the default action is back,
   // and SA_NODEFER lets the raise below act at once.
@@ -90,6 +97,7 @@ sigset_t waited_signals() {
   for (int sig : kEndSignals)
     sigaddset(&set, sig);
   sigaddset(&set, SIGWINCH);
+  sigaddset(&set, SIGCONT);
   return set;
 }
 
@@ -107,6 +115,9 @@ void install_signal_handlers() {
   // A resize must not break off a read or write elsewhere; the key wait (ppoll)
   // wakes for it all the same.
   install(SIGWINCH, on_resize, SA_RESTART, false);
+  // Back from a stop (Ctrl-Z, then fg): the shell may have put the terminal
+  // into line mode meanwhile.
+  install(SIGCONT, on_continue, SA_RESTART, false);
   for (int sig : kCrashSignals)
     install(sig, on_crash, SA_RESETHAND | SA_NODEFER | (have_alt_stack ? SA_ONSTACK : 0),
             sig == SIGQUIT);
@@ -132,11 +143,18 @@ bool resize_pending() {
   return g_resized != 0;
 }
 
+bool take_continue() {
+  if (!g_continued)
+    return false;
+  g_continued = 0;
+  return true;
+}
+
 int wait_readable(int fd, int timeout_ms) {
   sigset_t block = waited_signals();
   sigset_t old;
   ::sigprocmask(SIG_BLOCK, &block, &old);
-  if (g_end_signal || g_resized) {
+  if (g_end_signal || g_resized || g_continued) {
     ::sigprocmask(SIG_SETMASK, &old, nullptr);
     return -1;
   }

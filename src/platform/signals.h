@@ -21,10 +21,9 @@ struct Interrupted {
 };
 
 // Installs the handlers: SIGINT, SIGTERM and SIGHUP ask the program to end,
-// SIGWINCH notes a resize, crash signals restore the terminal and re-raise;
-// the crash handlers run on a stack of their own, so a stack overflow is
-// handled too. Call once at start, from the main thread, before the terminal
-// is set up.
+// SIGWINCH notes a resize, SIGCONT notes a return from a stop, crash signals restore the terminal
+// and re-raise; the crash handlers run on a stack of their own, so a stack overflow is handled too.
+// Call once at start, from the main thread, before the terminal is set up.
 void install_signal_handlers();
 
 // The signal that asked the program to end, or 0 when none has.
@@ -39,10 +38,14 @@ bool take_resize();
 // True when a resize has arrived and nobody has taken it yet.
 bool resize_pending();
 
+// True (once) when the program has been continued after a stop (SIGCONT)
+// since the last call.
+bool take_continue();
+
 // Waits until `fd` has bytes to read, `timeout_ms` passes (negative: no
 // limit) or a signal arrives, without missing a signal that comes just
 // before the wait. Gives 1 when readable, 0 on time-out, -1 when a signal
-// (an end request or a resize) is pending.
+// (an end request, a resize or a continue) is pending.
 int wait_readable(int fd, int timeout_ms);
 
 // Remembers how to put a terminal back if the program crashes: the settings

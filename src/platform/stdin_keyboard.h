@@ -12,16 +12,21 @@ namespace rv {
 class StdinKeyboard : public FdKeyboard {
  public:
   // Reads standard input. When it is a terminal, puts it into key-at-a-time
-  // mode without echo (Ctrl-C still interrupts) until destruction.
+  // mode without echo (Ctrl-C still interrupts) until destruction, and again
+  // whenever the program is continued after a stop.
   StdinKeyboard();
   // Puts a terminal on standard input back as it was.
   ~StdinKeyboard() override;
   StdinKeyboard(const StdinKeyboard&) = delete;
   StdinKeyboard& operator=(const StdinKeyboard&) = delete;
 
+ protected:
+  void on_continue() override;
+
  private:
   bool tty_changed_ = false;
   termios saved_{};
+  termios keys_{};
   int restore_slot_ = -1;
 };
 

@@ -1,9 +1,12 @@
 #include "print/document_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+
+#include "platform/signals.h"
 
 namespace rv {
 namespace {
@@ -18,9 +21,15 @@ DocumentFile::~DocumentFile() {
 
 bool DocumentFile::open(const std::string& path) {
   close();
-  fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Without blocking, so that a FIFO put in the document's place cannot hold
+  // the open; it is refused, like anything else that is not a regular file.
+  // (Reads of a regular file do not heed O_NONBLOCK.)
+  fd_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   pos_ = len_ = 0;
   eof_ = failed_ = false;
+  struct stat st;
+  if (fd_ >= 0 && (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)))
+    close();
   return fd_ >= 0;
 }
 
@@ -37,6 +46,9 @@ int DocumentFile::refill() {
   }
   // Byte 0 of the buffer is kept free so that unget() always has room.
   for (;;) {
+    // Once per buffer: a document without end (a huge sparse file) still
+    // gives way to Ctrl-C, SIGTERM and SIGHUP.
+    check_interrupt();
     ssize_t n = ::read(fd_, buf_.data() + 1, kBufferSize);
     if (n > 0) {
       pos_ = 1;

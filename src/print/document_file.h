@@ -20,13 +20,15 @@ class DocumentFile {
   DocumentFile& operator=(const DocumentFile&) = delete;
 
   // Opens a file (path in file-system form) from its first byte; false when
-  // it cannot be opened.
+  // it cannot be opened or is not a regular file. Never blocks.
   bool open(const std::string& path);
   void close();
   bool is_open() const { return fd_ >= 0; }
 
   // The next byte 0-255, or kEnd at the end of the file. Reaching the end sets
   // the end-of-file state; so does a read error, which also sets failed().
+  // Throws Interrupted, before reading a new buffer, when a signal has asked
+  // the program to end.
   int get() {
     if (pos_ < len_)
       return buf_[pos_++];

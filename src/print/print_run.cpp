@@ -9,6 +9,7 @@
 
 #include "print/document_file.h"
 #include "print/layout.h"
+#include "print/leader_page.h"
 #include "print/printer.h"
 #include "print/setup.h"
 
@@ -20,15 +21,6 @@ constexpr int kFormFeed = 12;
 constexpr int kCarriageReturn = 13;
 constexpr int kCtrlZ = 26;
 constexpr int kEnd = DocumentFile::kEnd;
-
-constexpr const char* kLeaderPage[12] = {
-    "Please Save THIS sheet of paper for use",      "of printing the back sides of the paper",
-    "if your printer has a PULL Tractor.",          " ",
-    "REMOVE THIS PAGE IF YOU HAVE A PUSH TRACTOR!", " ",
-    "You should NOT see this message when ready",   "to print the even pages...if you do ",
-    "take the paper out and turn it over!",         " ",
-    "Align the top of for with the perf below ",    "this page.",
-};
 
 constexpr char kPauseHint[] = " To Pause Printing Hit Any Key. ";
 constexpr char kCannotRead[] = " Cannot read the document, printing stopped. ";
@@ -96,8 +88,7 @@ void show_pause_hint(Program& p) {
 // The pause after a key press: true to resume, false to abort.
 bool pause_printing(Program& p) {
   Console& con = p.con;
-  if (con.get_raw_key() == 0)
-    con.get_raw_key();
+  con.read_key();  // the key that paused, all of it
   clear_pause_row(p);
   con.set_colors(colors::kUrgent);
   con.write_at(kPauseRow, 10, "Printing Paused -- Hit SPACEBAR to Continue OR  Q  to Abort.");

@@ -24,11 +24,12 @@ constexpr std::array<uint8_t, 2 * kBlockLines> kLineEnds = [] {
   return a;
 }();
 
-// The printer error message on the status line: bell, message, one key, then
-// the status line is blanked again.
+// The printer error message on the status line: bell, message, one key (the
+// whole of it: a function key leaves no scan code behind), then the status
+// line is blanked again.
 void wait_out_printer_error(Program& p) {
   p.con.status_message(10, kPrinterError, Bell::before);
-  p.con.get_raw_key();
+  p.con.read_key();
   p.con.clear_status_line();
 }
 

@@ -26,8 +26,8 @@ void Console::write(std::string_view text) {
       ++col;
     }
   }
-  frame_.cursor_col = std::min<int>(frame_.cursor_col + static_cast<int>(text.size()),
-                                    kScreenCols + 1);
+  frame_.cursor_col =
+      std::min<int>(frame_.cursor_col + static_cast<int>(text.size()), kScreenCols + 1);
 }
 
 void Console::write_at(int row, int col, std::string_view text) {
@@ -186,8 +186,32 @@ void Console::beep() {
 
 void Console::read_line(std::string& line, size_t capacity) {
   line.clear();
+  // The field runs from the cursor to the message area's last column (the
+  // frame stands after it). A line too long for it shows its end, with the
+  // cursor on the field's last cell.
+  const int row = frame_.cursor_row;
+  const int first = frame_.cursor_col;
+  const int last = std::max(first, kMessageArea.right);
+  const size_t room = static_cast<size_t>(last - first);  // characters before the last cell
+  auto show_end = [&] {
+    frame_.cursor_row = row;
+    frame_.cursor_col = first;
+    for (size_t i = line.size() - std::min(line.size(), room); i < line.size(); ++i)
+      put_console_char(static_cast<uint8_t>(line[i]));
+    const int cursor = frame_.cursor_col;
+    while (frame_.cursor_row == row && frame_.cursor_col < last)
+      put_console_char(' ');
+    put_console_char(' ');
+    frame_.cursor_row = row;
+    frame_.cursor_col = cursor;
+  };
   auto erase_one = [&] {
+    const bool scrolled = line.size() > room;
     line.pop_back();
+    if (scrolled) {
+      show_end();
+      return;
+    }
     if (frame_.cursor_col > 1)
       --frame_.cursor_col;
     put_console_char(' ');
@@ -218,7 +242,10 @@ void Console::read_line(std::string& line, size_t capacity) {
       continue;
     }
     line += static_cast<char>(key);
-    put_console_char(static_cast<uint8_t>(key));
+    if (line.size() > room)
+      show_end();
+    else
+      put_console_char(static_cast<uint8_t>(key));
   }
 }
 

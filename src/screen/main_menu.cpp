@@ -48,6 +48,18 @@ std::string_view coded_text(int code, std::initializer_list<std::string_view> na
   return names.begin()[code];
 }
 
+// The value fields of the two columns: each reaches to the next fixed text
+// (the right column's key letters, the frame). A value is written over its
+// whole field, so nothing of a wider value before it stays.
+constexpr Area kLeftValues{4, 32, 10, 41};
+constexpr Area kRightValues{4, 71, 9, 79};
+
+void write_value(Console& con, const Area& column, int row, std::string_view text) {
+  std::string field(text.substr(0, column.right - column.left + 1));
+  field.resize(column.right - column.left + 1, ' ');
+  con.write_at(row, column.left, field);
+}
+
 void write_file_name(Console& con, int row, const std::string& name) {
   const int width = kNameValueLastColumn - kNameValueColumn + 1;
   con.write_at(row, kNameValueColumn, std::string(width, ' '));
@@ -112,7 +124,7 @@ void show_settings_panel(Program& p) {
   char buf[64];
   auto number = [&](int row, const char* format, auto value) {
     std::snprintf(buf, sizeof buf, format, value);
-    con.write_at(row, 32, buf);
+    write_value(con, kLeftValues, row, buf);
   };
   number(4, "%5.2f ", s.form_length);
   number(5, "%5.2f ", s.form_width);
@@ -122,10 +134,8 @@ void show_settings_panel(Program& p) {
   number(9, "%4d", s.left_margin);
   number(10, "%4d", s.gutter_margin);
 
-  auto coded = [&](int row, std::string_view text) {
-    if (!text.empty())
-      con.write_at(row, 71, text);
-  };
+  // A code outside its table shows as a blank field.
+  auto coded = [&](int row, std::string_view text) { write_value(con, kRightValues, row, text); };
   coded(4, coded_text(s.printer_port, {"LPT1", "LPT2", "LPT3", "LPT4"}));
   coded(5, coded_text(s.font_style, {"DFT10", "DFT12", "DFT15", "DFT17", "DFT20", "NLQ10", "NLQ12",
                                      "NLQ15", "NLQ17", "NLQ20"}));

@@ -83,8 +83,7 @@ void show_opening_screen(Console& con) {
   con.write_at(19, 21, " Thank you for saving paper and trees. ");
   con.set_colors(colors::kEmphasis);
   con.write_at(21, 24, "...Any Key for the MAIN MENU...");
-  if (con.get_raw_key() == 0)
-    con.get_raw_key();
+  con.read_key();
 }
 
 }  // namespace rv

@@ -1,9 +1,9 @@
 # SIGTERM and SIGHUP end the program with 128 + the signal, and a crash
-# (here SIGSEGV) dies of its signal; every way out leaves the terminal as it
-# was.
+# (here SIGSEGV, an abort, a file size limit passed) dies of its signal; every
+# way out leaves the terminal as it was.
 source "$(dirname "$0")/lib.bash" "$1"
 
-for case in TERM:143 HUP:129 SEGV:139 ABRT:134; do
+for case in TERM:143 HUP:129 SEGV:139 ABRT:134 XFSZ:153; do
   sig=${case%%:*}
   session=sig$sig
   e2e_start "$session"

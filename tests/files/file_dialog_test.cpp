@@ -123,7 +123,7 @@ TEST_F(FileDialogTest, NotFoundAsksAgainAndAnEmptyLineKeepsTheOldName) {
   EXPECT_EQ(text_at(second, 21, 10, 79), "a-rather-longer-name.DOC" + std::string(46, ' '));
   EXPECT_EQ(text_at(second, 22, 10, 62), "Was NOT found, please try again or hit ENTER to abort");
   EXPECT_EQ(text_at(second, 17, 10, 55), "Enter the name for the ASCII DOC File to read.");
-  EXPECT_EQ(text_at(second, 19, 17, 63), std::string(47, ' '));
+  EXPECT_EQ(text_at(second, 19, 17, 79), std::string(63, ' '));
   // At the third: the shorter name leaves no tail of the longer one.
   const size_t third = second + std::string("memo\r").size();
   EXPECT_EQ(text_at(third, 21, 10, 79), "memo.DOC" + std::string(62, ' '));
@@ -134,12 +134,43 @@ TEST_F(FileDialogTest, NotFoundAsksAgainAndAnEmptyLineKeepsTheOldName) {
   EXPECT_EQ(t_.keys.remaining(), 0u);
 }
 
-TEST_F(FileDialogTest, ADirectoryIsNotADocument) {
-  tmp_.mkdir("work/FOLDER.DOC");
-  t_.keys.type("folder\r").type("\r");
+TEST_F(FileDialogTest, ANameLongerThanTheFieldScrollsAndIsTriedInFull) {
+  std::string name;
+  for (int i = 0; i < 64; ++i)
+    name += static_cast<char>('a' + i % 26);
+  t_.keys.type(name + "\r").type("\r");
   ask_file_name(t_.p, FileKind::document);
-  EXPECT_EQ(t_.p.doc_path, "");
-  EXPECT_EQ(text_at(7, 22, 10, 62), "Was NOT found, please try again or hit ENTER to abort");
+  // Typed to the capacity: the end of the name up to column 78, the cursor
+  // in column 79, the frame intact.
+  EXPECT_EQ(text_at(64, 19, 17, 79), name.substr(2) + " ");
+  EXPECT_EQ(text_at(64, 19, 80, 80), "│");
+  EXPECT_EQ(waits_.at(64).cursor_row, 19);
+  EXPECT_EQ(waits_.at(64).cursor_col, 79);
+  // The whole name was looked for, and the field is blank again to the frame.
+  EXPECT_EQ(text_at(65, 21, 10, 79), name + ".DOC  ");
+  EXPECT_EQ(text_at(65, 19, 17, 79), std::string(63, ' '));
+  EXPECT_EQ(text_at(65, 19, 80, 80), "│");
+}
+
+TEST_F(FileDialogTest, OnlyARegularFileIsADocumentOrASettingsFile) {
+  tmp_.mkdir("work/FOLDER.DOC");
+  tmp_.fifo("work/PIPE.DOC");
+  tmp_.fifo("work/PIPE.DPS", "1 12 9 8 90 1 3 0 70 5 1 4 1 0\n");
+  for (const char* typed : {"folder\r", "pipe\r", "/dev/zero\r"}) {
+    SCOPED_TRACE(typed);
+    waits_.clear();
+    t_.keys.type(typed).type("\r");
+    ask_file_name(t_.p, FileKind::document);
+    EXPECT_EQ(t_.p.doc_path, "");
+    EXPECT_EQ(text_at(waits_.size() - 1, 22, 10, 62),
+              "Was NOT found, please try again or hit ENTER to abort");
+  }
+  waits_.clear();
+  t_.keys.type("pipe\r").type("\r");
+  ask_file_name(t_.p, FileKind::settings);
+  EXPECT_EQ(t_.p.settings_path, "");
+  EXPECT_EQ(text_at(waits_.size() - 1, 22, 10, 62),
+            "Was NOT found, please try again or hit ENTER to abort");
 }
 
 TEST_F(FileDialogTest, TypedCodePage437ReachesTheFileSystemAsUtf8) {

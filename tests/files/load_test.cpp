@@ -91,10 +91,20 @@ TEST(LoadStartFilesTest, DocumentIsTestedAndBothFailuresShowTogether) {
     EXPECT_FALSE(t.p.message_pending);
     EXPECT_EQ(t.con.bells(), 0);
   }
-  for (const std::string& doc : {tmp.path("NONE.DOC"), tmp.path()}) {  // a directory is no document
+  // Missing; a directory; a FIFO (which must not hold up the start) and a
+  // device, neither a file that can be read twice.
+  const std::string fifo = tmp.fifo("PIPE", "1 12 9 8 90 1 3 0 70 5 1 4 1 0\n");
+  const std::pair<std::string, std::string> named[] = {
+      {tmp.path("NONE.DOC"), tmp.path("NONE.DPS")},
+      {tmp.path(), tmp.path()},
+      {fifo, fifo},
+      {"/dev/zero", "/dev/null"},
+  };
+  for (const auto& [doc, settings] : named) {
+    SCOPED_TRACE(doc);
     TestProgram t;
     t.p.doc_path = doc;
-    t.p.settings_path = tmp.path("NONE.DPS");
+    t.p.settings_path = settings;
     load_start_files(t.p);
     EXPECT_TRUE(message_at(t.con, 18, 10, kNoDocument)) << t.con.row_text(18);
     EXPECT_TRUE(message_at(t.con, 20, 16, kProgramSettings)) << t.con.row_text(20);

@@ -1,7 +1,12 @@
 #include "files/names.h"
 
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
+#include <cstring>
+#include <filesystem>
 #include <optional>
 
 #include "support/temp_dir.h"
@@ -108,13 +113,36 @@ TEST_F(FindFileTest, NamesFromTheRootAndAtTheRootDirectory) {
   EXPECT_EQ(find("tmp", {}, {}), "/tmp");  // no doubled '/' after the root
 }
 
-TEST(OpenForReadingTest, RefusesDirectoriesAndMissingFiles) {
+TEST(OpenForReadingTest, OnlyRegularFilesOpen) {
   TempDir tmp;
-  std::ifstream in;
-  EXPECT_FALSE(open_for_reading(in, tmp.path()));
-  EXPECT_FALSE(open_for_reading(in, tmp.path("missing")));
-  EXPECT_FALSE(open_for_reading(in, ""));
-  EXPECT_TRUE(open_for_reading(in, tmp.write("f", "x")));
+  const std::string fifo = tmp.fifo("PIPE.DOC");
+  const std::string file = tmp.write("f", "x");
+  // A socket in the directory.
+  int sock = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  const std::string socket_path = tmp.path("SOCKET.DOC");
+  ASSERT_LT(socket_path.size(), sizeof addr.sun_path);
+  std::strcpy(addr.sun_path, socket_path.c_str());
+  ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+  std::filesystem::create_symlink(fifo, tmp.path("LINK.DOC"));
+  std::filesystem::create_symlink(file, tmp.path("GOOD.DOC"));
+  struct Case {
+    std::string path;
+    bool opens;
+  };
+  const Case cases[] = {
+      {file, true},         {tmp.path("GOOD.DOC"), true},  // a link to a regular file
+      {"", false},          {tmp.path("missing"), false},  {tmp.path(), false},  // a directory
+      {fifo, false},        {tmp.path("LINK.DOC"), false}, {socket_path, false},
+      {"/dev/null", false}, {"/dev/zero", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    std::ifstream in;
+    EXPECT_EQ(open_for_reading(in, c.path), c.opens);
+  }
+  ::close(sock);
 }
 
 }  // namespace

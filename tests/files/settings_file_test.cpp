@@ -168,6 +168,14 @@ TEST_F(ConfigFileTest, NoneFoundChangesNothing) {
   EXPECT_EQ(config_file_for_saving(t_.p), "RectoVER.CFG");
 }
 
+TEST_F(ConfigFileTest, OneThatIsNoRegularFileIsNotRead) {
+  tmp_.fifo("work/RECTOVER.CFG", format_config_line(odd_settings(), 7) + "\n");
+  EXPECT_FALSE(read_config_file(t_.p));
+  EXPECT_FALSE(t_.p.config_loaded);
+  EXPECT_EQ(t_.p.settings, PrintSettings{});
+  EXPECT_EQ(t_.display.mode(), 0);
+}
+
 TEST_F(ConfigFileTest, FoundOnlyThroughPathInAnyCaseAndSavedBackThere) {
   std::string found = tmp_.write("bin/rectover.cfg", format_config_line(odd_settings(), 7));
   EXPECT_TRUE(read_config_file(t_.p));

@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "support/temp_dir.h"
+
 namespace rv {
 namespace {
 
@@ -43,6 +45,12 @@ TEST(DocumentFileTest, ReadsRawBytesWithOnePutBack) {
 TEST(DocumentFileTest, MissingFileDoesNotOpenAndLargeFilesReadWhole) {
   DocumentFile f;
   EXPECT_FALSE(f.open("/nonexistent/dir/file.doc"));
+  // Only a regular file is a document: a device or a FIFO could not be read
+  // twice, and a FIFO without a writer would hold the open.
+  testing::TempDir tmp;
+  EXPECT_FALSE(f.open("/dev/zero"));
+  EXPECT_FALSE(f.open(tmp.fifo("PIPE.DOC")));
+  EXPECT_FALSE(f.open(tmp.path()));
   std::string big(1'000'003, 'q');
   big.back() = 'z';
   std::string path = temp_file(big);

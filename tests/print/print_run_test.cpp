@@ -307,6 +307,23 @@ TEST(PrintRunTest, PauseAndResumeLoseNothingAndF1RingsTheBell) {
   EXPECT_EQ(t.ports.ports[0].job_ends.size(), 1u);
 }
 
+TEST(PrintRunTest, AFunctionKeyAfterAPrinterErrorDoesNotPauseThePrint) {
+  TempDir dir;
+  TestProgram t;
+  t.p.settings = worked_example();
+  t.p.doc_path = dir.write("doc.txt", doc_lines(1, 10));
+  t.ports.ports[0].status_script = {0x90, 0x90, 0x08};  // an I/O error at the third status
+  t.keys.hold(1).special(59);  // F1 to go on, unseen by the first pause check
+  std::vector<Snapshot> snaps;
+  watch(t, snaps);
+  print_document(t.p);
+  ASSERT_EQ(snaps.size(), 2u);  // the printer error's key, two bytes; no pause after it
+  for (const Snapshot& snap : snaps)
+    EXPECT_NE(snap.rows[24].find("Printer ERROR"), std::string::npos);
+  EXPECT_EQ(t.printed(), single_page(1, printed_lines(10, 1, 10) + line(10, "") + blanks(49)));
+  EXPECT_EQ(t.keys.remaining(), 0u);
+}
+
 // A print with the poll interval of the real program on a clock that moves
 // with the bytes the printer takes, 100 bytes a millisecond: the keyboard is
 // looked at once every 4000 bytes, within 32 lines of the mark. The key

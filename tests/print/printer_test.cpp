@@ -47,6 +47,21 @@ TEST(PrinterSendTest, ErrorBeforeTheByteShowsMessageWaitsForKeyThenSendsOnce) {
   EXPECT_EQ(t.con.row_text(25), sp(80));  // blank again
 }
 
+TEST(PrinterSendTest, AnyWholeKeyDismissesTheMessage) {
+  // F1, cursor up and Alt-V come as 0 and a scan code: both bytes are the
+  // one key, and nothing is left for whoever reads keys next.
+  for (int scan_code : {59, 72, 47}) {
+    SCOPED_TRACE(scan_code);
+    TestProgram t;
+    t.ports.ports[0].status_script = {0x20};  // out of paper
+    t.keys.special(scan_code);
+    printer_send(t.p, 'A');
+    EXPECT_EQ(t.printed(), "A");
+    EXPECT_EQ(t.keys.remaining(), 0u);
+    EXPECT_EQ(t.con.row_text(25), sp(80));
+  }
+}
+
 TEST(PrinterSendTest, JobEndThatFailsIsWaitedOutLikeAByte) {
   TestProgram t;
   t.keys.type("ab");

@@ -112,10 +112,12 @@ TEST(ScanTest, AVeryLongLineIsKeptInTheFieldsRange) {
 }
 
 TEST(ScanTest, AnUnreadableDocumentChangesNothing) {
-  for (bool directory : {false, true}) {
-    SCOPED_TRACE(directory ? "a directory" : "missing");
+  // Missing, a directory, and a device without end, which is no document.
+  for (int kind : {0, 1, 2}) {
     ScanFixture f;
-    f.p.doc_path = directory ? f.dir.path() : f.dir.path("GONE.DOC");
+    const std::string paths[] = {f.dir.path("GONE.DOC"), f.dir.path(), "/dev/zero"};
+    f.p.doc_path = paths[kind];
+    SCOPED_TRACE(f.p.doc_path);
     f.p.settings.chars_per_line = 77;
     f.p.settings.left_margin = 5;
     f.con.write_at(17, 8, "Would you like to run MLL and have RectoVER use the values? (Y/N)");
@@ -124,13 +126,9 @@ TEST(ScanTest, AnUnreadableDocumentChangesNothing) {
     EXPECT_EQ(f.p.settings.body_lines, 60);
     EXPECT_EQ(f.p.settings.left_margin, 5);
     EXPECT_EQ(f.con.text_at(17, 2, 79), std::string(78, ' '));
-    EXPECT_EQ(f.con.row_text(25),
-              directory
-                  ? std::string(9, ' ') +
-                        " The document could not be read to its end; MLL was not run. " +
-                        std::string(10, ' ')
-                  : std::string(14, ' ') + " The document could not be opened; MLL was not run. " +
-                        std::string(14, ' '));
+    EXPECT_EQ(f.con.row_text(25), std::string(14, ' ') +
+                                      " The document could not be opened; MLL was not run. " +
+                                      std::string(14, ' '));
     EXPECT_EQ(f.con.bells(), 1);
   }
 }

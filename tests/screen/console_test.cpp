@@ -49,12 +49,13 @@ TEST(ConsoleTest, BoxesDrawOnlyTheFrameInTheirColours) {
 TEST(ConsoleTest, MainFrameOfTheWholeScreen) {
   TestProgram t;
   t.con.draw_single_box({11, 15}, {1, 1, 24, 80});
-  EXPECT_EQ(t.con.row_text(1), "┌" + [] {
-    std::string s;
-    for (int i = 0; i < 78; ++i)
-      s += "─";
-    return s;
-  }() + "┐");
+  EXPECT_EQ(
+      t.con.row_text(1), "┌" + [] {
+        std::string s;
+        for (int i = 0; i < 78; ++i)
+          s += "─";
+        return s;
+      }() + "┐");
   EXPECT_EQ(t.con.text_at(12, 1, 1), "│");
   EXPECT_EQ(t.con.text_at(12, 80, 80), "│");
   EXPECT_EQ(t.con.text_at(24, 80, 80), "┘");
@@ -178,6 +179,53 @@ TEST(ConsoleTest, ReadLineEditsEchoesAndRefusesBeyondCapacity) {
   t.con.read_line(line, 64);
   EXPECT_EQ(line, "z");
   EXPECT_EQ(t.con.text_at(20, 1, 3), "z  ");
+}
+
+TEST(ConsoleTest, ALineLongerThanItsFieldScrollsInsideTheFrame) {
+  // From column 17 the field holds 62 characters and the cursor's cell, up to
+  // column 79; the frame in column 80 stays.
+  std::string name;
+  for (int i = 0; i < 64; ++i)
+    name += static_cast<char>('A' + i % 26);
+  TestProgram t;
+  t.con.write_at(19, 80, "\xB3");
+  t.con.move_to(19, 17);
+  t.keys.type(name + "xyz");  // three beyond the capacity of 64
+  t.keys.type("\b\b");
+  t.keys.type("\r");
+  std::vector<Frame> waits;
+  t.con.set_before_wait([&] { waits.push_back(t.con.frame()); });
+  std::string line;
+  t.con.read_line(line, 64);
+  EXPECT_EQ(line, name.substr(0, 62));
+  EXPECT_EQ(t.con.bells(), 3);
+  auto text = [](const Frame& f, int first, int last) {
+    std::string s;
+    for (int col = first; col <= last; ++col)
+      s += static_cast<char>(f.cells[18][col - 1].ch);
+    return s;
+  };
+  struct Step {
+    size_t wait;        // the key wait after this many keys
+    std::string shown;  // columns 17-79
+    int cursor_col;
+  };
+  const Step steps[] = {
+      {62, name.substr(0, 62) + " ", 79},  // just fits
+      {63, name.substr(1, 62) + " ", 79},  // one more: the start scrolls out
+      {64, name.substr(2, 62) + " ", 79},  // the capacity
+      {67, name.substr(2, 62) + " ", 79},  // refused keys change nothing
+      {68, name.substr(1, 62) + " ", 79},  // Backspace scrolls back
+      {69, name.substr(0, 62) + " ", 79},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.wait);
+    const Frame& f = waits.at(s.wait);
+    EXPECT_EQ(text(f, 17, 79), s.shown);
+    EXPECT_EQ(f.cells[18][79].ch, 0xB3);
+    EXPECT_EQ(f.cursor_row, 19);
+    EXPECT_EQ(f.cursor_col, s.cursor_col);
+  }
 }
 
 TEST(ConsoleTest, KeyReadyLooksAtTheKeyboardOncePerPollInterval) {

@@ -43,18 +43,18 @@ const char* const kDefaultMenu[25] = {
 
 // The colours of the same screen, one letter per cell:
 //   F frame (11, 15)   T titles (11, 14)   . plain (0, 7)   K key letters and the
-//   prompt (0, 15)     v values (0, 12)    h help line (0, 14)
+//   prompt (0, 15)     v values and their fields (0, 12)    h help line (0, 14)
 const char* const kDefaultColours[25] = {
     "FFFFFFFFFFFFFFFFFFFFFFFFFFFFFTTTTTTTTTTTTTTTTTTTTFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF",
     "F..K............................vvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvF",
     "F..K............................vvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvF",
-    "F..K...........................vvvvvv....K............................vvvv.....F",
-    "F..K...........................vvvvvv....K............................vvvvv....F",
-    "F..K...........................vvvv......K............................vvv......F",
-    "F..K...........................vvvv......K............................vvvvvv...F",
-    "F..K...........................vvvv......K............................vvvvvv...F",
-    "F..K...........................vvvv......K............................vvvvvv...F",
-    "F..K...........................vvvv......K.....................................F",
+    "F..K...........................vvvvvvvvvvK............................vvvvvvvvvF",
+    "F..K...........................vvvvvvvvvvK............................vvvvvvvvvF",
+    "F..K...........................vvvvvvvvvvK............................vvvvvvvvvF",
+    "F..K...........................vvvvvvvvvvK............................vvvvvvvvvF",
+    "F..K...........................vvvvvvvvvvK............................vvvvvvvvvF",
+    "F..K...........................vvvvvvvvvvK............................vvvvvvvvvF",
+    "F..K...........................vvvvvvvvvvK.....................................F",
     "F........................................K.....................................F",
     "F..............................................................................F",
     "F...........................KKKKKKKKKKKKKKKKKK.................................F",
@@ -139,7 +139,7 @@ TEST(MainMenuTest, PanelValuesInTheirFormats) {
   }
 }
 
-TEST(MainMenuTest, ShorterTextsCoverLongerOnesAndUnknownCodesLeaveTheOldText) {
+TEST(MainMenuTest, ShorterTextsCoverLongerOnesAndUnknownCodesShowBlank) {
   TestProgram t;
   apply_default_settings(t.p.settings);
   draw_main_menu(t.p);
@@ -156,7 +156,7 @@ TEST(MainMenuTest, ShorterTextsCoverLongerOnesAndUnknownCodesLeaveTheOldText) {
   EXPECT_EQ(t.con.text_at(7, 71, 79), "N/A      ");
   EXPECT_EQ(t.con.text_at(8, 71, 79), "TOP      ");
 
-  // Codes outside their tables write nothing.
+  // Codes outside their tables show as blank fields, not as the old text.
   s.printer_port = 2;
   s.font_style = 7;
   s.number_location = 3;
@@ -167,16 +167,35 @@ TEST(MainMenuTest, ShorterTextsCoverLongerOnesAndUnknownCodesLeaveTheOldText) {
   s.number_location = -1;
   s.vertical_justification = 3;
   show_settings_panel(t.p);
-  EXPECT_EQ(t.con.text_at(4, 71, 74), "LPT3");
-  EXPECT_EQ(t.con.text_at(5, 71, 75), "NLQ15");
-  EXPECT_EQ(t.con.text_at(7, 71, 76), "TOPRIT");
-  EXPECT_EQ(t.con.text_at(8, 71, 76), "BOTTOM");
+  for (int row : {4, 5, 7, 8})
+    EXPECT_EQ(t.con.text_at(row, 71, 79), std::string(9, ' ')) << "row " << row;
+  EXPECT_EQ(t.con.text_at(4, 80, 80), "│");
+}
 
-  // ... and after a fresh menu the cells stay blank.
+TEST(MainMenuTest, ANarrowerNumberLeavesNoDigitOfAWiderOne) {
+  // A line of 100,000 characters measured: 32767 characters per line and a
+  // margin of -16341; then values of ordinary width again.
+  TestProgram t;
+  apply_default_settings(t.p.settings);
   draw_main_menu(t.p);
+  PrintSettings& s = t.p.settings;
+  s.chars_per_line = 32767;
+  s.left_margin = -16341;
+  s.gutter_margin = -32768;
   show_settings_panel(t.p);
-  EXPECT_EQ(t.con.text_at(4, 71, 79), std::string(9, ' '));
-  EXPECT_EQ(t.con.text_at(5, 71, 79), std::string(9, ' '));
+  EXPECT_EQ(t.con.text_at(8, 32, 41), "32767     ");
+  EXPECT_EQ(t.con.text_at(9, 32, 41), "-16341    ");
+  EXPECT_EQ(t.con.text_at(10, 32, 41), "-32768    ");
+  s.chars_per_line = 49;
+  s.left_margin = 18;
+  s.gutter_margin = 0;
+  show_settings_panel(t.p);
+  EXPECT_EQ(t.con.text_at(8, 32, 41), "  49      ");
+  EXPECT_EQ(t.con.text_at(9, 32, 41), "  18      ");
+  EXPECT_EQ(t.con.text_at(10, 32, 41), "   0      ");
+  // The right column's key letters stay.
+  EXPECT_EQ(t.con.text_at(8, 42, 42), "V");
+  EXPECT_EQ(t.con.text_at(10, 42, 42), "U");
 }
 
 TEST(MainMenuTest, FileNamesFitTheFieldUpToColumn79) {

@@ -2,6 +2,8 @@
 // end, and a guard that makes a directory current and restores the old one.
 #pragma once
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -9,6 +11,7 @@
 #include <fstream>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace rv::testing {
 
@@ -21,6 +24,8 @@ class TempDir {
     root_ = std::filesystem::canonical(pattern).string();  // as getcwd() spells it
   }
   ~TempDir() {
+    for (int fd : held_)
+      ::close(fd);
     std::error_code ec;
     std::filesystem::remove_all(root_, ec);
   }
@@ -41,6 +46,19 @@ class TempDir {
     std::ofstream(path(name), std::ios::binary) << bytes;
     return path(name);
   }
+  // Creates a FIFO with `bytes` waiting in it and gives its full path. The
+  // directory holds it open for reading and writing, so that opening it never
+  // blocks and reading stops only once the bytes are taken (without an end),
+  // also in code that wrongly takes it for a file.
+  std::string fifo(const std::string& name, const std::string& bytes = "") {
+    if (::mkfifo(path(name).c_str(), 0600) != 0)
+      throw std::runtime_error("cannot create a FIFO");
+    int fd = ::open(path(name).c_str(), O_RDWR | O_CLOEXEC);
+    held_.push_back(fd);
+    if (fd < 0 || ::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()))
+      throw std::runtime_error("cannot fill a FIFO");
+    return path(name);
+  }
   // Writes a file that may be run (a stand-in program) and gives its full path.
   std::string write_program(const std::string& name, const std::string& bytes) const {
     write(name, bytes);
@@ -57,6 +75,7 @@ class TempDir {
 
  private:
   std::string root_;
+  std::vector<int> held_;
 };
 
 // Makes `dir` the current directory for the guard's lifetime.

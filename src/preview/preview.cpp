@@ -1,0 +1,342 @@
+#include "preview/preview.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+
+#include "core/version.h"
+#include "preview/draw.h"
+#include "preview/escp.h"
+#include "preview/sheets.h"
+
+namespace rv::preview {
+namespace {
+
+constexpr char kName[] = "rectover-preview";
+constexpr char kUsage[] =
+    "usage: rectover-preview [--sheets] [--width INCHES] [--dpi N] SPOOL OUT.pdf|OUT.png\n";
+constexpr char kHelp[] =
+    "Draws the pages a 9-pin ESC/P printer would print from the bytes in SPOOL\n"
+    "(- reads standard input): into OUT.pdf, or one image per page for OUT.png\n"
+    "(OUT-001.png, OUT-002.png, ...). Prints one line per pass on standard error.\n"
+    "\n"
+    "  --sheets          pair the two passes of a double-sided run into sheets,\n"
+    "                    each front beside its back\n"
+    "  --width INCHES    paper width, 1 to 24 (default 8.5)\n"
+    "  --dpi N           resolution of PNG images, 36 to 600 (default 120)\n"
+    "  --help            show this help and exit\n"
+    "  --version         show the version and exit\n";
+constexpr size_t kChunk = 256 * 1024;
+
+struct Options {
+  std::string spool;
+  std::string out;
+  bool sheets = false;
+  bool png = false;
+  double width = 8.5;
+  int dpi = 120;
+};
+
+class UsageError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+bool ends_with_nocase(const std::string& s, const char* suffix) {
+  size_t n = std::strlen(suffix);
+  return s.size() > n && strncasecmp(s.c_str() + s.size() - n, suffix, n) == 0;
+}
+
+double number_in(const std::string& option, const std::string& text, double low, double high) {
+  char* end = nullptr;
+  errno = 0;
+  double v = std::strtod(text.c_str(), &end);
+  if (text.empty() || *end != '\0' || errno != 0 || !std::isfinite(v) || v < low || v > high)
+    throw UsageError(option + " takes a number from " + std::to_string(static_cast<int>(low)) +
+                     " to " + std::to_string(static_cast<int>(high)) + ", not '" + text + "'");
+  return v;
+}
+
+Options parse(const std::vector<std::string>& args) {
+  Options o;
+  std::vector<std::string> names;
+  bool options_end = false;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (options_end || a == "-" || a.rfind("-", 0) != 0) {
+      names.push_back(a);
+      continue;
+    }
+    if (a == "--") {
+      options_end = true;
+      continue;
+    }
+    std::string key = a, value;
+    bool has_value = false;
+    if (size_t eq = a.find('='); eq != std::string::npos) {
+      key = a.substr(0, eq);
+      value = a.substr(eq + 1);
+      has_value = true;
+    }
+    if (key == "--sheets" && !has_value) {
+      o.sheets = true;
+    } else if (key == "--width" || key == "--dpi") {
+      if (!has_value) {
+        if (i + 1 == args.size())
+          throw UsageError(key + " needs a value");
+        value = args[++i];
+      }
+      if (key == "--width")
+        o.width = number_in(key, value, 1, 24);
+      else
+        o.dpi = static_cast<int>(number_in(key, value, 36, 600));
+    } else {
+      throw UsageError("unknown option " + a);
+    }
+  }
+  if (names.size() != 2)
+    throw UsageError(names.size() < 2 ? "SPOOL and OUT are needed" : "too many names");
+  o.spool = names[0];
+  o.out = names[1];
+  o.png = ends_with_nocase(o.out, ".png");
+  if (!o.png && !ends_with_nocase(o.out, ".pdf"))
+    throw UsageError("OUT must end in .pdf or .png: " + o.out);
+  return o;
+}
+
+// The spool, read from the start; random access to it for the sheets.
+class Spool {
+ public:
+  explicit Spool(const Options& o) : name_(o.spool == "-" ? "standard input" : o.spool) {
+    if (o.spool == "-") {
+      fd_ = STDIN_FILENO;
+    } else {
+      fd_ = ::open(o.spool.c_str(), O_RDONLY | O_CLOEXEC);
+      if (fd_ < 0)
+        fail(errno);
+      owned_ = true;
+    }
+    // The sheets read pages again: a pipe is copied to a file first.
+    if (o.sheets && ::lseek(fd_, 0, SEEK_CUR) < 0)
+      copy_to_temporary_file();
+    // Standard input may be a file read from the middle.
+    start_ = std::max<off_t>(::lseek(fd_, 0, SEEK_CUR), 0);
+  }
+  ~Spool() {
+    if (owned_)
+      ::close(fd_);
+  }
+  Spool(const Spool&) = delete;
+  Spool& operator=(const Spool&) = delete;
+
+  const std::string& name() const { return name_; }
+
+  // The next bytes of the stream; 0 at its end.
+  size_t read(uint8_t* buffer, size_t size) {
+    for (;;) {
+      ssize_t n = ::read(fd_, buffer, size);
+      if (n >= 0)
+        return static_cast<size_t>(n);
+      if (errno != EINTR)
+        fail(errno);
+    }
+  }
+
+  // The bytes at `offset`; 0 at the end.
+  size_t read_at(uint64_t offset, uint8_t* buffer, size_t size) {
+    for (;;) {
+      ssize_t n = ::pread(fd_, buffer, size, static_cast<off_t>(start_ + offset));
+      if (n >= 0)
+        return static_cast<size_t>(n);
+      if (errno != EINTR)
+        fail(errno);
+    }
+  }
+
+ private:
+  [[noreturn]] void fail(int error) {
+    throw PreviewError("cannot read " + name_ + ": " + std::strerror(error));
+  }
+
+  void copy_to_temporary_file() {
+    const char* dir = std::getenv("TMPDIR");
+    std::string pattern = std::string(dir && *dir ? dir : "/tmp") + "/rectover-preview.XXXXXX";
+    int copy = ::mkstemp(pattern.data());
+    if (copy < 0)
+      throw PreviewError("cannot keep " + name_ + " in " + pattern + ": " + std::strerror(errno));
+    ::unlink(pattern.c_str());
+    std::unique_ptr<uint8_t[]> buffer(new uint8_t[kChunk]);
+    while (size_t n = read(buffer.get(), kChunk)) {
+      for (size_t done = 0; done < n;) {
+        ssize_t w = ::write(copy, buffer.get() + done, n - done);
+        if (w < 0 && errno == EINTR)
+          continue;
+        if (w < 0) {
+          int error = errno;
+          ::close(copy);
+          throw PreviewError("cannot keep " + name_ + " in " + pattern + ": " +
+                             std::strerror(error));
+        }
+        done += static_cast<size_t>(w);
+      }
+    }
+    if (owned_)
+      ::close(fd_);
+    fd_ = copy;
+    owned_ = true;
+    ::lseek(fd_, 0, SEEK_SET);
+  }
+
+  std::string name_;
+  int fd_ = -1;
+  bool owned_ = false;
+  off_t start_ = 0;
+};
+
+// Interprets the whole stream from the start, handing every page to `sink`.
+// Returns false when it ended inside an escape sequence.
+bool interpret_all(Spool& spool, EscpInterpreter& in, const PageSink& sink) {
+  std::unique_ptr<uint8_t[]> buffer(new uint8_t[kChunk]);
+  while (size_t n = spool.read(buffer.get(), kChunk))
+    in.feed(buffer.get(), n, sink);
+  return in.finish(sink);
+}
+
+// The page that begins at a checkpoint, interpreted again.
+Page page_at(Spool& spool, double width, const Checkpoint& began) {
+  EscpInterpreter in(width, began);
+  std::optional<Page> found;
+  PageSink sink = [&](Page&& page, const Checkpoint&) {
+    found = std::move(page);
+    return false;
+  };
+  std::unique_ptr<uint8_t[]> buffer(new uint8_t[kChunk]);
+  uint64_t offset = began.offset;
+  while (!found) {
+    size_t n = spool.read_at(offset, buffer.get(), kChunk);
+    if (n == 0) {
+      in.finish(sink);
+      break;
+    }
+    in.feed(buffer.get(), n, sink);
+    offset += n;
+  }
+  if (!found)
+    throw PreviewError(spool.name() + " changed while it was read");
+  return std::move(*found);
+}
+
+// Draws every page in stream order; returns false as interpret_all.
+bool draw_pages(Spool& spool, EscpInterpreter& in, PreviewWriter& out, int& pictures) {
+  return interpret_all(spool, in, [&](Page&& page, const Checkpoint&) {
+    out.add_page(page);
+    ++pictures;
+    return true;
+  });
+}
+
+// Reads the stream once to find its pages and passes, then draws the sheets,
+// interpreting each side again from where its page began.
+bool draw_sheets(Spool& spool,
+                 EscpInterpreter& in,
+                 PreviewWriter& out,
+                 double width,
+                 int& pictures) {
+  std::vector<PageEntry> pages;
+  std::vector<Checkpoint> starts;
+  bool complete = interpret_all(spool, in, [&](Page&& page, const Checkpoint& began) {
+    pages.push_back(
+        PageEntry{page.pass, page.number == 1 && page.pass % 2 == 0 && is_leader_page(page)});
+    starts.push_back(began);
+    return true;
+  });
+  for (const Sheet& sheet : pair_sheets(pages)) {
+    std::optional<Page> front, back;
+    if (sheet.front >= 0)
+      front = page_at(spool, width, starts[sheet.front]);
+    if (sheet.back >= 0)
+      back = page_at(spool, width, starts[sheet.back]);
+    out.add_sheet(front ? &*front : nullptr, back ? &*back : nullptr);
+    ++pictures;
+  }
+  return complete;
+}
+
+void report_passes(const std::vector<PassStats>& passes, std::FILE* err) {
+  for (size_t i = 0; i < passes.size(); ++i) {
+    const PassStats& p = passes[i];
+    std::fprintf(err, "pass %zu: %d page%s, %d line%s, %ld skipped code%s\n", i + 1, p.pages,
+                 p.pages == 1 ? "" : "s", p.lines, p.lines == 1 ? "" : "s", p.skipped,
+                 p.skipped == 1 ? "" : "s");
+  }
+}
+
+int preview(const Options& o, std::FILE* err) {
+  PageArtist artist;
+  Spool spool(o);
+  std::unique_ptr<PreviewWriter> out =
+      o.png ? open_png(o.out, o.dpi, artist) : open_pdf(o.out, artist);
+  EscpInterpreter in(o.width);
+  int pictures = 0;
+  bool complete = false;
+  try {
+    complete = o.sheets ? draw_sheets(spool, in, *out, o.width, pictures)
+                        : draw_pages(spool, in, *out, pictures);
+    out->close();
+  } catch (const PreviewError&) {
+    out.reset();
+    if (!o.png)
+      ::unlink(o.out.c_str());  // no half-written PDF stays behind
+    throw;
+  }
+  report_passes(in.passes(), err);
+  if (pictures == 0 && !o.png)
+    ::unlink(o.out.c_str());
+  if (!complete) {
+    std::fprintf(err, "%s: %s ends inside an escape sequence (%s)\n", kName, spool.name().c_str(),
+                 in.unfinished_command().c_str());
+    return 1;
+  }
+  if (pictures == 0) {
+    std::fprintf(err, "%s: %s holds no printed page\n", kName, spool.name().c_str());
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int run_preview(const std::vector<std::string>& args, std::FILE* out, std::FILE* err) {
+  for (const std::string& a : args) {
+    if (a == "--")
+      break;
+    if (a == "--help") {
+      std::fputs(kUsage, out);
+      std::fputs(kHelp, out);
+      return 0;
+    }
+    if (a == "--version") {
+      std::fprintf(out, "%s %s\n", kName, kVersion);
+      return 0;
+    }
+  }
+  try {
+    return preview(parse(args), err);
+  } catch (const UsageError& e) {
+    std::fprintf(err, "%s: %s\n%s", kName, e.what(), kUsage);
+    return 2;
+  } catch (const PreviewError& e) {
+    std::fprintf(err, "%s: %s\n", kName, e.what());
+    return 1;
+  }
+}
+
+}  // namespace rv::preview

@@ -1,0 +1,117 @@
+// A document too long to read to its end (a huge sparse file) or with a line
+// that never ends must not hold the program: the scan and the print run give
+// way to an ending signal.
+#include <fcntl.h>
+#include <signal.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+
+#include "core/settings.h"
+#include "platform/signals.h"
+#include "print/print_run.h"
+#include "print/scan.h"
+#include "support/fake_display.h"
+#include "support/map_environment.h"
+#include "support/scripted_keyboard.h"
+#include "support/temp_dir.h"
+
+namespace rv {
+namespace {
+
+// A printer that takes everything and keeps only the count.
+class SinkPort : public PrinterPort {
+ public:
+  uint8_t initialise() override { return kStatusReady; }
+  uint8_t status() override { return kStatusReady; }
+  uint8_t send(uint8_t) override {
+    ++taken;
+    return kStatusReady;
+  }
+  size_t send_run(const uint8_t*, size_t count) override {
+    taken += count;
+    return count;
+  }
+  void end_job() override {}
+  size_t taken = 0;
+};
+
+class SinkPorts : public PrinterPorts {
+ public:
+  PrinterPort& port(int) override { return sink; }
+  void flush_all() override {}
+  SinkPort sink;
+};
+
+// A file of `size` bytes that starts with `head` and is a hole after it.
+std::string sparse_file(const testing::TempDir& dir, const std::string& head, off_t size) {
+  std::string path = dir.write("ENDLESS.DOC", head);
+  if (::truncate(path.c_str(), size) != 0)
+    std::abort();
+  return path;
+}
+
+// Runs `operation` on `doc` in this (child) process with SIGTERM arriving
+// 100 ms later; ends with 128 + the signal when the operation gave way, and
+// dies of SIGALRM when it still runs after five seconds.
+[[noreturn]] void run_until_terminated(const std::string& doc,
+                                       bool double_sided,
+                                       const std::function<void(Program&)>& operation) {
+  install_signal_handlers();
+  testing::ScriptedKeyboard keys;
+  testing::FakeDisplay display({3});
+  Console con(keys, display);
+  SinkPorts ports;
+  testing::MapEnvironment env;
+  Program p(con, ports, env);
+  apply_default_settings(p.settings);
+  p.settings.double_sided = static_cast<int16_t>(double_sided);
+  p.settings.leader_page = 0;
+  p.doc_path = doc;
+
+  sigevent ev{};
+  ev.sigev_notify = SIGEV_SIGNAL;
+  ev.sigev_signo = SIGTERM;
+  timer_t timer;
+  itimerspec when{};
+  when.it_value.tv_nsec = 100 * 1000 * 1000;
+  if (::timer_create(CLOCK_MONOTONIC, &ev, &timer) != 0 ||
+      ::timer_settime(timer, 0, &when, nullptr) != 0)
+    std::_Exit(2);
+  ::alarm(5);
+  try {
+    operation(p);
+  } catch (const Interrupted& e) {
+    std::_Exit(e.status());
+  }
+  std::_Exit(3);  // the operation came to an end: the document was not endless
+}
+
+TEST(EndlessDocumentDeathTest, ScanAndPrintGiveWayToAnEndingSignal) {
+  testing::TempDir dir;
+  const off_t kTerabyte = off_t{1} << 40;
+  struct Case {
+    const char* name;
+    std::string head;  // the bytes before the hole
+    bool double_sided;
+    std::function<void(Program&)> operation;
+  };
+  const Case cases[] = {
+      {"scan", "short line\r\n", false, scan_document},
+      {"print of a line that never ends", "the line starts", false, print_document},
+      {"reading past an even page that never ends", "page one\f", true, print_document},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EXIT(
+        run_until_terminated(sparse_file(dir, c.head, kTerabyte), c.double_sided, c.operation),
+        ::testing::ExitedWithCode(128 + SIGTERM), "");
+  }
+}
+
+}  // namespace
+}  // namespace rv
