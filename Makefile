@@ -1,12 +1,15 @@
 # make run        set up what is missing, build the program, and start it on a sample document
 # make test       set up what is missing, build everything, and run every test, then again
-#                 under sanitizers
+#                 under sanitizers, then a short run of each fuzz target
+# make fuzz       run each fuzz target longer (FUZZ_SECONDS each)
 # make install    build the programs and install them with their manual pages and documents
 #                 under PREFIX (default /usr/local), inside DESTDIR when given
 # make uninstall  remove what make install put there
 # make deb        build the Debian package build/rectover_VERSION_ARCH.deb
 BUILD ?= build
 SANITIZE_BUILD ?= build-asan
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 300
 JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 DESTDIR ?=
@@ -16,7 +19,7 @@ INSTALLED_TARGETS = rectover rectover-preview manpages
 destdir = $(if $(DESTDIR),$(abspath $(DESTDIR)))
 
 .PHONY: all deps configure build programs test test-plain test-sanitize run install uninstall \
-        deb bench clean
+        deb fuzz-build fuzz-short fuzz bench clean
 
 all: build
 
@@ -34,7 +37,7 @@ build: configure
 programs: configure
 	cmake --build $(BUILD) -j $(JOBS) --target $(INSTALLED_TARGETS)
 
-test: test-plain test-sanitize
+test: test-plain test-sanitize fuzz-short
 
 test-plain: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
@@ -71,10 +74,24 @@ uninstall: programs
 deb: programs
 	cd $(BUILD) && cpack -G DEB
 
+# The fuzz targets, built with clang and libFuzzer: a few seconds each under make test,
+# FUZZ_SECONDS each (one after another) under make fuzz.
+fuzz-build: deps
+	CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRECTOVER_FUZZ=ON >/dev/null
+	cmake --build $(FUZZ_BUILD) -j $(JOBS)
+
+fuzz-short: fuzz-build
+	ctest --test-dir $(FUZZ_BUILD) --output-on-failure -j $(JOBS)
+
+fuzz: fuzz-build
+	cmake -S . -B $(FUZZ_BUILD) -DRECTOVER_FUZZ_SECONDS=$(FUZZ_SECONDS) >/dev/null
+	ctest --test-dir $(FUZZ_BUILD) --output-on-failure -j $(JOBS) --timeout $$(( $(FUZZ_SECONDS) + 120 )); \
+	  status=$$?; cmake -S . -B $(FUZZ_BUILD) -DRECTOVER_FUZZ_SECONDS=4 >/dev/null; exit $$status
+
 bench: build
 	bench/print
 	bench/scan
 	bench/preview
 
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD)

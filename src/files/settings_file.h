@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <istream>
 #include <string>
 #include <string_view>
@@ -61,7 +62,12 @@ std::string config_file_for_saving(const Program& p);
 // file beside it, flushes it to disk and renames it over the old one, so the
 // old file stays whole when anything fails. Keeps the old file's permission
 // bits; a symbolic link is followed and its target replaced. False on
-// failure, leaving nothing new behind.
-bool replace_file(const std::string& path, const std::string& contents);
+// failure, leaving nothing new behind. The new file has no name until it is
+// whole (where the file system allows), so a process killed meanwhile leaves
+// nothing either. `before_rename` (for tests) runs when the new file is
+// written and flushed, before it takes the old one's place.
+bool replace_file(const std::string& path,
+                  const std::string& contents,
+                  const std::function<void()>& before_rename = {});
 
 }  // namespace rv

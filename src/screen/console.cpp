@@ -55,7 +55,7 @@ void Console::set_colors(Colors colors) {
 
 void Console::draw_box(Colors colors, const Area& corners, const char glyphs[6]) {
   // glyphs: top-left, horizontal, top-right, vertical, bottom-left, bottom-right
-  const auto [top, left, bottom, right] = corners;
+  const int top = corners.top, left = corners.left, bottom = corners.bottom, right = corners.right;
   uint8_t saved = attr_;
   set_colors(colors);
   auto edge = [&](int row, char first, char last) {

@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <tuple>
+#include <vector>
 
 #include "support/temp_dir.h"
 #include "support/test_program.h"
@@ -267,6 +271,36 @@ TEST(ReplaceFileTest, AFailedSaveLeavesWhatStoodThere) {
   for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(tmp.path()))
     ++entries;
   EXPECT_EQ(entries, 1u);
+}
+
+// Between writing the new file and putting it in place: the process killed,
+// or the file replaced by a directory. The old file (or the directory) stays,
+// and nothing new is left beside it.
+TEST(ReplaceFileTest, AnInterruptedSaveLeavesTheOldFileAndNothingElse) {
+  TempDir tmp;
+  const std::string path = tmp.write("S.DPS", "old settings");
+
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    replace_file(path, "new settings", [] { ::raise(SIGKILL); });
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "status " << status;
+  EXPECT_EQ(tmp.read("S.DPS"), "old settings");
+
+  EXPECT_FALSE(replace_file(path, "new settings", [&] {
+    std::filesystem::remove(path);
+    std::filesystem::create_directory(path);
+  }));
+  EXPECT_TRUE(std::filesystem::is_directory(path));
+
+  std::vector<std::string> names;
+  for (auto& e : std::filesystem::directory_iterator(tmp.path()))
+    names.push_back(e.path().filename().string());
+  EXPECT_EQ(names, std::vector<std::string>{"S.DPS"});
 }
 
 }  // namespace

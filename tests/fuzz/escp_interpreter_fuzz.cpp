@@ -1,0 +1,47 @@
+// The preview's stream interpreter on arbitrary printer streams, whole and in
+// arbitrary pieces: the same pages begin at the same places either way, each
+// within the stream and after the one before.
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+#include "preview/escp.h"
+
+namespace {
+
+void require(bool ok) {
+  if (!ok)
+    std::abort();
+}
+
+// Where each page began, with the stream fed in pieces of `piece` bytes.
+std::vector<uint64_t> page_starts(const uint8_t* data, size_t size, double width, size_t piece) {
+  rv::preview::EscpInterpreter interpreter(width);
+  std::vector<uint64_t> starts;
+  auto sink = [&](rv::preview::Page&&, const rv::preview::Checkpoint& began) {
+    starts.push_back(began.offset);
+    return true;
+  };
+  for (size_t at = 0; at < size; at += piece)
+    require(interpreter.feed(data + at, std::min(piece, size - at), sink) ==
+            std::min(piece, size - at));
+  interpreter.finish(sink);
+  return starts;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 2)
+    return 0;
+  const double width = 2.0 + data[0] % 116 / 10.0;
+  const size_t piece = 1 + data[1] % 64;
+  data += 2;
+  size -= 2;
+  const std::vector<uint64_t> whole = page_starts(data, size, width, size > 0 ? size : 1);
+  require(page_starts(data, size, width, piece) == whole);
+  for (size_t i = 0; i < whole.size(); ++i)
+    require(whole[i] <= size && (i == 0 || whole[i] >= whole[i - 1]));
+  return 0;
+}
