@@ -21,9 +21,6 @@ namespace {
 constexpr long kTickBytes = 64;
 // A job is sent again in pieces of this size.
 constexpr size_t kResendPiece = 64 * 1024;
-// Waits are cut into slices this long, so that an ending signal that came
-// just before a wait is seen soon.
-constexpr auto kWaitSlice = std::chrono::milliseconds(100);
 
 // Blocks SIGPIPE while it lives, so a write to a reader that has gone fails
 // with EPIPE instead of ending the program; a SIGPIPE raised meanwhile is
@@ -364,20 +361,22 @@ void BufferedPort::recover() {
   bool ending = failure_.ending;
   if (failure_.target_open) {
     Outcome o = target_->check();
-    if (o.status) {
+    // A kept job whose target turns out lost goes again at once: this try
+    // is what the user asked for.
+    if (o.status && !(o.lost && gathering_.keeps_job)) {
       fail(o, !o.lost);
       failure_.ending = ending;
       return;
     }
-    state_ = State::kOpen;
+    state_ = o.status ? State::kClosed : State::kOpen;
   } else {
     state_ = State::kClosed;
     if (!failure_.job_left && !ending)
       return;  // only the error was to be told
-    if (!open_job()) {
-      failure_.ending = ending;
-      return;
-    }
+  }
+  if (state_ == State::kClosed && !open_job()) {
+    failure_.ending = ending;
+    return;
   }
   if (!write_out()) {
     failure_.ending = ending;

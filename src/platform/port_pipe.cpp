@@ -1,44 +1,69 @@
 #include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "platform/environment.h"
 #include "platform/port_targets.h"
 #include "platform/process.h"
+#include "platform/signals.h"
 
 namespace rv {
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
 constexpr size_t kPipeBuffer = 64 * 1024;
+// A command being ended gets this long to go after SIGTERM, and again to be
+// reaped after SIGKILL.
+constexpr auto kKillGrace = std::chrono::milliseconds(500);
+// The end of a process wakes nobody: the wait for it looks this often at the
+// most (sooner at first, since most commands end at once).
+constexpr auto kExitLook = std::chrono::milliseconds(10);
 
 class PipeTarget : public BufferedPort::Target {
  public:
   PipeTarget(std::string command, const PortTimings& timings)
       : command_(std::move(command)), timings_(timings) {}
   ~PipeTarget() override {
-    if (pid_ > 0)
+    if (pid_ <= 0)
+      return;
+    // A job whose input is still open never ended: its command must not take
+    // what it has for a whole job, so it is ended before its input closes.
+    // One whose end was waited for has had its time.
+    if (fd_ || !exited(Clock::now(), false))
+      end_command();
+    else
       reap();
   }
 
   BufferedPort::Outcome open() override;
   BufferedPort::Outcome write(const uint8_t* data, size_t count, size_t& written) override;
-
-  BufferedPort::Outcome close() override {
-    if (!reap())
-      return {kStatusIoError, true};  // the job did not go through: it goes again
-    return {};
-  }
+  BufferedPort::Outcome close() override;
+  BufferedPort::Outcome check() override;
 
  private:
-  // Closes the command's input and waits for it; false when it failed.
+  // True once the command has exited (it is not reaped yet), waiting for it
+  // until `deadline`; with `give_way` the wait ends at once when an ending
+  // signal has come.
+  bool exited(Clock::time_point deadline, bool give_way) const;
+  // Reaps the exited command; true when it ended with status 0.
   bool reap();
+  // Ends the command and all it started (its process group): SIGTERM, then
+  // SIGKILL for whatever is left, and reaps it.
+  void end_command();
+  // Closes the input of a command whose job is lost anyway and lets it go:
+  // it has the time-out to end, then it is ended.
+  void let_go();
 
   std::string command_;
   const PortTimings timings_;
-  UniqueFd fd_;  // the command's standard input
+  UniqueFd fd_;  // the command's standard input; closed once the job has ended
   pid_t pid_ = -1;
 };
 
@@ -57,7 +82,7 @@ BufferedPort::Outcome PipeTarget::open() {
 
   pid_t pid = -1;
   int r = spawn_process("/bin/sh", {"sh", "-c", command_}, SystemEnvironment().entries(), &actions,
-                        pid);
+                        pid, true);
   posix_spawn_file_actions_destroy(&actions);
   if (r != 0)
     return {kStatusIoError, false};
@@ -75,14 +100,68 @@ BufferedPort::Outcome PipeTarget::write(const uint8_t* data, size_t count, size_
   if (err == ETIMEDOUT)
     return {kStatusSelected | kStatusTimeout, false};
   // EPIPE: the command stopped reading (it ended early or failed to start).
-  reap();
+  let_go();
   return {kStatusIoError, true};
 }
 
-bool PipeTarget::reap() {
-  fd_.reset();
+BufferedPort::Outcome PipeTarget::close() {
   if (pid_ <= 0)
-    return true;
+    return {};  // a retry saw it end well
+  if (fd_ && pending_end_signal()) {
+    // The program is ending and the job with it: the command goes before
+    // its input closes, so that it does not print the job so far.
+    end_command();
+    return {kStatusIoError, true};
+  }
+  fd_.reset();  // the end of its input: the job is whole
+  if (!exited(Clock::now() + timings_.close_timeout, true)) {
+    // Not ended in time (or an ending signal came): it goes on while the
+    // error shows, and the next try takes its status or ends it.
+    return {kStatusSelected | kStatusTimeout, false, true};
+  }
+  if (!reap())
+    return {kStatusIoError, true};  // the job did not go through: it goes again
+  return {};
+}
+
+BufferedPort::Outcome PipeTarget::check() {
+  if (pid_ <= 0 || fd_)
+    return {};  // a write that timed out: the writing goes on
+  // A command that did not end in time has had the time-out and the user's
+  // key: one that has not ended yet is ended now, and the job goes again.
+  if (!exited(Clock::now(), false)) {
+    end_command();
+    return {kStatusIoError, true};
+  }
+  if (!reap())
+    return {kStatusIoError, true};
+  return {};
+}
+
+bool PipeTarget::exited(Clock::time_point deadline, bool give_way) const {
+  auto look = std::chrono::milliseconds(1);
+  for (;;) {
+    siginfo_t info{};
+    // WNOWAIT: an exited command stays a zombie, so its process group's id
+    // is not given to anyone else until it is reaped.
+    int r = ::waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT);
+    if (r < 0 && errno != EINTR)
+      return true;  // reaped elsewhere: nothing to wait for
+    if (r == 0 && info.si_pid == pid_)
+      return true;
+    if (give_way && pending_end_signal())
+      return false;
+    auto now = Clock::now();
+    if (now >= deadline)
+      return false;
+    auto wait = std::min<Clock::duration>(deadline - now, look);
+    ::poll(nullptr, 0,
+           static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(wait).count()));
+    look = std::min(look * 2, kExitLook);
+  }
+}
+
+bool PipeTarget::reap() {
   int st = 0;
   pid_t r;
   do {
@@ -92,6 +171,27 @@ bool PipeTarget::reap() {
   if (r < 0)
     return true;  // reaped elsewhere: nothing to tell
   return WIFEXITED(st) && WEXITSTATUS(st) == 0;
+}
+
+void PipeTarget::end_command() {
+  ::kill(-pid_, SIGTERM);
+  exited(Clock::now() + kKillGrace, false);
+  // Whatever ignored SIGTERM; the group's leader is not reaped yet, so the
+  // group is still the command's.
+  ::kill(-pid_, SIGKILL);
+  fd_.reset();
+  if (exited(Clock::now() + kKillGrace, false))
+    reap();
+  else
+    pid_ = -1;  // stuck in the system: it is left to be reaped when the program ends
+}
+
+void PipeTarget::let_go() {
+  fd_.reset();
+  if (exited(Clock::now() + timings_.close_timeout, true))
+    reap();
+  else
+    end_command();
 }
 
 }  // namespace

@@ -9,6 +9,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <condition_variable>
+#include <csignal>
+#include <memory>
+#include <mutex>
+#include <system_error>
+#include <thread>
 
 #include "platform/port_targets.h"
 #include "platform/signals.h"
@@ -21,20 +27,90 @@ constexpr size_t kSocketBuffer = 4096;
 // The kernel's send buffer: small, so the program stays close to the paper.
 constexpr int kSendBuffer = 8192;
 
-// Connects within the time limit (giving way to an ending signal); the
-// descriptor, which does not block, or none.
-UniqueFd connect_to(const std::string& host,
-                    const std::string& port,
-                    std::chrono::milliseconds limit) {
+using Clock = std::chrono::steady_clock;
+
+struct FreeAddresses {
+  void operator()(addrinfo* list) const { ::freeaddrinfo(list); }
+};
+using Addresses = std::unique_ptr<addrinfo, FreeAddresses>;
+
+// A lookup under way in its thread. The thread and the one waiting share it,
+// so that a lookup given up can finish on its own and free what it found.
+struct PendingLookup {
+  std::mutex mutex;
+  std::condition_variable finished;
+  bool done = false;
+  Addresses found;
+};
+
+// Blocks every signal in the thread that makes it, while it lives, so that a
+// thread started meanwhile takes none: the ending signals must wake the
+// program's own waits.
+class SignalsHeldOff {
+ public:
+  SignalsHeldOff() {
+    sigset_t all;
+    sigfillset(&all);
+    pthread_sigmask(SIG_BLOCK, &all, &old_);
+  }
+  ~SignalsHeldOff() { pthread_sigmask(SIG_SETMASK, &old_, nullptr); }
+  SignalsHeldOff(const SignalsHeldOff&) = delete;
+  SignalsHeldOff& operator=(const SignalsHeldOff&) = delete;
+
+ private:
+  sigset_t old_;
+};
+
+// The addresses of `host`, looked up by `lookup` in a thread of its own and
+// waited for until `deadline` or an ending signal; none when the lookup
+// failed or was given up. A numeric address is taken as it stands at once.
+Addresses look_up(const std::string& host,
+                  const std::string& port,
+                  Clock::time_point deadline,
+                  SocketPort::HostLookup lookup) {
   addrinfo hints{};
   hints.ai_family = AF_UNSPEC;
   hints.ai_socktype = SOCK_STREAM;
+  hints.ai_flags = AI_NUMERICHOST;
   addrinfo* found = nullptr;
-  if (::getaddrinfo(host.c_str(), port.c_str(), &hints, &found) != 0)
-    return UniqueFd();
-  auto deadline = std::chrono::steady_clock::now() + limit;
+  if (::getaddrinfo(host.c_str(), port.c_str(), &hints, &found) == 0)
+    return Addresses(found);
+  hints.ai_flags = 0;
+
+  auto pending = std::make_shared<PendingLookup>();
+  try {
+    SignalsHeldOff held;
+    std::thread([pending, host, port, hints, lookup] {
+      addrinfo* list = nullptr;
+      int r = lookup(host.c_str(), port.c_str(), &hints, &list);
+      std::lock_guard lock(pending->mutex);
+      pending->found.reset(r == 0 ? list : nullptr);
+      pending->done = true;
+      pending->finished.notify_all();
+    }).detach();
+  } catch (const std::system_error&) {
+    return Addresses();  // no thread to be had: like a name server that does not answer
+  }
+  std::unique_lock lock(pending->mutex);
+  while (!pending->done) {
+    auto now = Clock::now();
+    if (pending_end_signal() || now >= deadline)
+      return Addresses();
+    pending->finished.wait_until(lock, std::min(deadline, now + kWaitSlice));
+  }
+  return std::move(pending->found);
+}
+
+// Connects within the time limit, the lookup included (giving way to an
+// ending signal); the descriptor, which does not block, or none.
+UniqueFd connect_to(const std::string& host,
+                    const std::string& port,
+                    std::chrono::milliseconds limit,
+                    SocketPort::HostLookup lookup) {
+  auto deadline = Clock::now() + limit;
+  Addresses found = look_up(host, port, deadline, lookup);
   UniqueFd fd;
-  for (addrinfo* ai = found; ai && !fd; ai = ai->ai_next) {
+  for (addrinfo* ai = found.get(); ai && !fd; ai = ai->ai_next) {
     fd.reset(::socket(ai->ai_family, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
     if (!fd)
       continue;
@@ -49,7 +125,6 @@ UniqueFd connect_to(const std::string& host,
     if (r < 0)
       fd.reset();
   }
-  ::freeaddrinfo(found);
   return fd;
 }
 
@@ -92,8 +167,8 @@ namespace {
 
 class SocketTarget : public BufferedPort::Target {
  public:
-  SocketTarget(std::string address, const PortTimings& timings)
-      : address_(std::move(address)), timings_(timings) {}
+  SocketTarget(std::string address, const PortTimings& timings, SocketPort::HostLookup lookup)
+      : address_(std::move(address)), timings_(timings), lookup_(lookup) {}
 
   BufferedPort::Outcome open() override;
   BufferedPort::Outcome write(const uint8_t* data, size_t count, size_t& written) override;
@@ -114,6 +189,7 @@ class SocketTarget : public BufferedPort::Target {
 
   std::string address_;
   const PortTimings timings_;
+  const SocketPort::HostLookup lookup_;
   UniqueFd fd_;
   bool shut_ = false;  // the sending side is shut (a job end is under way)
 };
@@ -122,7 +198,7 @@ BufferedPort::Outcome SocketTarget::open() {
   std::string host, port;
   if (!parse_socket_address(address_, host, port))
     return {kStatusIoError, false};
-  fd_ = connect_to(host, port, timings_.close_timeout);
+  fd_ = connect_to(host, port, timings_.close_timeout, lookup_);
   if (!fd_)
     return {kStatusIoError, false};
   int size = kSendBuffer;
@@ -211,8 +287,10 @@ bool SocketTarget::discard_input(bool& ended) {
 
 }  // namespace
 
-SocketPort::SocketPort(std::string address, const PortTimings& timings)
-    : BufferedPort(std::make_unique<SocketTarget>(std::move(address), timings),
+SocketPort::SocketPort(std::string address, const PortTimings& timings, HostLookup lookup)
+    : BufferedPort(std::make_unique<SocketTarget>(std::move(address),
+                                                  timings,
+                                                  lookup ? lookup : &::getaddrinfo),
                    {kSocketBuffer, true, false, true},
                    timings) {}
 

@@ -14,6 +14,8 @@
 
 #include "platform/printer_port.h"
 
+struct addrinfo;
+
 namespace rv {
 
 // How long the targets wait. Tests shorten them.
@@ -21,8 +23,9 @@ struct PortTimings {
   // A write that makes no progress this long fails with a time-out (device,
   // socket, command). Progress starts the wait again.
   std::chrono::milliseconds write_timeout{5000};
-  // Socket: the longest wait for the connection and, at the end of a job,
-  // for the other side to close.
+  // Socket: the longest wait for the connection (the host name's lookup
+  // included) and, at the end of a job, for the other side to close.
+  // Command: the longest wait for it to end once its input has closed.
   std::chrono::milliseconds close_timeout{5000};
   // Device and socket: gathered bytes are written once they are this old
   // (checked as bytes come in), so the paper keeps up with the program.
@@ -60,6 +63,10 @@ class UniqueFd {
  private:
   int fd_ = -1;
 };
+
+// Waits are cut into slices this long, so that an ending signal that came
+// just before a wait is seen soon.
+constexpr std::chrono::milliseconds kWaitSlice{100};
 
 // Waits until `fd` is ready for `events` (poll) or `deadline` passes; gives
 // way at once to an ending signal (Ctrl-C, SIGTERM, SIGHUP). True when ready.
@@ -140,7 +147,9 @@ class BufferedPort : public PrinterPort {
     // the outcome says kept_open).
     virtual Outcome close() = 0;
     // Looks at an open target that reported an error (a device reads its
-    // driver's status); 0 when it seems fine.
+    // driver's status; a command whose end timed out is ended unless it has
+    // ended well meanwhile); 0 when it seems fine. A kept job whose target
+    // this finds lost goes again at once.
     virtual Outcome check() { return {}; }
     // The initialise signal on the open target, after every gathered byte
     // has been written. Only called on ports that open at initialise.
@@ -278,10 +287,19 @@ class DevicePort : public BufferedPort {
 // --- Command --------------------------------------------------------------
 
 // `|COMMAND`: one run of `/bin/sh -c COMMAND` per job with the bytes on its
-// standard input (its output goes to /dev/null). The job end closes its input
-// and waits for it. A command that cannot start, stops reading (EPIPE) or ends
-// with a failure status is an I/O error, and the next try runs it again with
-// the whole job: a job is kept until its command has exited with status 0.
+// standard input (its output goes to /dev/null), in a process group of its
+// own. The job end closes its input and waits for it. A command that cannot
+// start, stops reading (EPIPE) or ends with a failure status is an I/O error,
+// and the next try runs it again with the whole job: a job is kept until its
+// command has exited with status 0.
+//
+// A command that has not ended timings.close_timeout after its input closed
+// is a time-out and goes on running meanwhile: the next try takes its status
+// if it has ended, and otherwise ends it (SIGTERM to its process group, then
+// SIGKILL), reaps it and runs the command again with the whole job. The wait
+// gives way at once to an ending signal. Ending the port ends a command still
+// running the same way, and one whose job never ended (an ending signal came)
+// is ended before its input closes, so that half a job is not printed.
 class PipePort : public BufferedPort {
  public:
   PipePort(std::string command, const PortTimings& timings);
@@ -301,9 +319,20 @@ bool parse_socket_address(const std::string& text, std::string& host, std::strin
 // time-out and goes on where it stopped. A refused or broken connection is an
 // I/O error; a raw printer drops a job whose connection breaks, so the next
 // connection gets the whole job again from its first byte.
+//
+// A host name is looked up in a thread of its own, so that a slow name server
+// holds the program no longer than timings.close_timeout (lookup and
+// connection together) and gives way to an ending signal; a lookup given up
+// finishes unseen. A numeric address needs no lookup.
 class SocketPort : public BufferedPort {
  public:
-  SocketPort(std::string address, const PortTimings& timings);
+  // Looks a host name up as getaddrinfo does.
+  using HostLookup = int (*)(const char* host,
+                             const char* port,
+                             const addrinfo* hints,
+                             addrinfo** found);
+  // `lookup`: getaddrinfo unless given (tests give one that waits).
+  SocketPort(std::string address, const PortTimings& timings, HostLookup lookup = nullptr);
 };
 
 // --- File -----------------------------------------------------------------

@@ -62,7 +62,8 @@ int spawn_process(const std::string& path,
                   const std::vector<std::string>& argv,
                   const std::vector<std::string>& env,
                   const posix_spawn_file_actions_t* actions,
-                  pid_t& pid) {
+                  pid_t& pid,
+                  bool own_group) {
   posix_spawnattr_t attr;
   posix_spawnattr_init(&attr);
   sigset_t none;
@@ -75,7 +76,12 @@ int spawn_process(const std::string& path,
   for (int sig : {SIGINT, SIGQUIT, SIGPIPE, SIGTSTP, SIGTTIN, SIGTTOU})
     sigaddset(&defaults, sig);
   posix_spawnattr_setsigdefault(&attr, &defaults);
-  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+  short flags = POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF;
+  if (own_group) {
+    posix_spawnattr_setpgroup(&attr, 0);
+    flags |= POSIX_SPAWN_SETPGROUP;
+  }
+  posix_spawnattr_setflags(&attr, flags);
   std::vector<char*> args = c_array(argv);
   std::vector<char*> vars = c_array(env);
   int error = ::posix_spawn(&pid, path.c_str(), actions, &attr, args.data(), vars.data());

@@ -29,13 +29,17 @@ constexpr const char* kDefaultSearchPath = "/bin:/usr/bin";
 
 // Starts `path` with `argv` (argv[0] the program's own name) and `env`
 // ("NAME=value" entries), with no signal blocked and the signals a terminal
-// or a pipe sends at their defaults. `actions` may be null. Gives 0 and the
-// child's id in `pid`, or the errno that kept it from starting.
+// or a pipe sends at their defaults. `actions` may be null. With `own_group`
+// the child leads a process group of its own (its id is the child's), so that
+// it and everything it starts can be ended together and the terminal's keys
+// do not reach them. Gives 0 and the child's id in `pid`, or the errno that
+// kept it from starting.
 int spawn_process(const std::string& path,
                   const std::vector<std::string>& argv,
                   const std::vector<std::string>& env,
                   const posix_spawn_file_actions_t* actions,
-                  pid_t& pid);
+                  pid_t& pid,
+                  bool own_group = false);
 
 // Runs a program that takes over the terminal and waits until it ends. It
 // gets this program's standard input and output, and standard error too

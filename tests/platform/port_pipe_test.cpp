@@ -1,9 +1,18 @@
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <thread>
 
 #include "platform/port_targets.h"
 #include "platform/port_test_util.h"
+#include "platform/signals.h"
 #include "support/temp_dir.h"
 
 namespace rv {
@@ -104,6 +113,120 @@ TEST(PipePortTest, FailedCommandRunsAgainWithTheWholeJobUntilItSucceeds) {
     EXPECT_EQ(print_job(port, "next", [](int) {}), 0);  // the next job is on its own
     EXPECT_TRUE(same_bytes(dir.read("out"), job + "next"));
   }
+}
+
+// True when this process has no child left, running or unreaped.
+bool no_children() {
+  return ::waitpid(-1, nullptr, WNOHANG) < 0 && errno == ECHILD;
+}
+
+// True when every process listed in `pids` (one a line) has ended within a
+// second; one that has is gone or a zombie of its new parent.
+bool all_ended(const std::string& pids) {
+  std::istringstream in(pids);
+  for (pid_t pid; in >> pid;) {
+    auto until = std::chrono::steady_clock::now() + 1s;
+    for (;;) {
+      std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+      std::string line;
+      if (!std::getline(stat, line))
+        break;
+      char state = line.substr(line.rfind(')') + 2, 1)[0];
+      if (state == 'Z' || state == 'X')
+        break;
+      if (std::chrono::steady_clock::now() > until)
+        return false;
+      std::this_thread::sleep_for(10ms);
+    }
+  }
+  return true;
+}
+
+// A stand-in spooler that takes the job, then does `then`, then hangs (a
+// process it started waits, its number noted in "waiting") until the queue is
+// fixed ("ok" exists); each run noted in "runs".
+std::string hanging_spooler(const TempDir& dir, const std::string& then = "") {
+  return "cd '" + dir.path() + "' && echo run >> runs && cat > job; " + then +
+         "test -e ok && cat job >> out && exit; sleep 1000 & echo $! >> waiting; wait";
+}
+
+TEST(PipePortTest, CommandThatDoesNotEndIsATimeOutAndIsEndedAtTheNextTry) {
+  struct Case {
+    const char* what;
+    const char* then;                 // what it does once it has the job
+    int fix_at;                       // the error at which the queue is fixed (0: never)
+    std::chrono::milliseconds pause;  // how long the error stands before the key
+    int errors;
+    const char* runs;
+  } cases[] = {
+      {"hangs until ended", "", 2, 0ms, 2, "run\nrun\nrun\n"},
+      {"hangs and ignores SIGTERM", "trap '' TERM; ", 2, 0ms, 2, "run\nrun\nrun\n"},
+      // Slow, not hung: it ends while the error stands, and is not run again.
+      {"ends late", "touch ok; sleep 0.5; ", 0, 700ms, 1, "run\n"},
+  };
+  std::string job = pattern_text(300000);  // more than the pipe holds
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    PortTimings t = quick();
+    t.close_timeout = 200ms;
+    PipePort port(hanging_spooler(dir, c.then), t);
+    auto start = std::chrono::steady_clock::now();
+    int errors = print_job(port, job, [&](int n) {
+      if (n == 1) {  // the error shows once the time-out has passed
+        EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
+      }
+      std::this_thread::sleep_for(c.pause);
+      if (n == c.fix_at)
+        dir.write("ok", "");
+    });
+    EXPECT_EQ(errors, c.errors);
+    EXPECT_EQ(dir.read("runs"), c.runs);
+    EXPECT_TRUE(same_bytes(dir.read("out"), job));  // exactly once
+    EXPECT_TRUE(no_children());                     // each hung one was reaped
+    EXPECT_TRUE(all_ended(dir.read("waiting")));    // with all it started
+  }
+}
+
+TEST(PipePortTest, HungCommandDoesNotHoldTheWayOut) {
+  TempDir dir;
+  PortTimings t = quick();
+  t.close_timeout = 200ms;
+  auto start = std::chrono::steady_clock::now();
+  {
+    PipePort port(hanging_spooler(dir, "trap '' TERM; "), t);
+    port.send_run(bytes("job"), 3);
+    port.end_job();
+    EXPECT_EQ(port.status(), kStatusSelected | kStatusTimeout);
+  }  // one more try, then the command is ended
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 4s);
+  EXPECT_TRUE(no_children());
+  EXPECT_TRUE(all_ended(dir.read("waiting")));
+}
+
+// In a child process (the signal flag is process-wide): Ctrl-C comes while
+// the job end waits for a command that does not end, then the program's way
+// out. Exits 0 when all of it took less than a second and no child is left.
+[[noreturn]] void leave_a_hung_command_after_ctrl_c() {
+  install_signal_handlers();
+  PortTimings t;
+  t.close_timeout = 30s;
+  auto* port = new PipePort("cat > /dev/null; sleep 1000", t);
+  port->send_run(bytes("job"), 3);
+  auto start = std::chrono::steady_clock::now();
+  std::thread([] {
+    std::this_thread::sleep_for(200ms);
+    ::kill(::getpid(), SIGINT);
+  }).detach();
+  port->end_job();
+  bool failed = (port->status() & kStatusErrorMask) != 0;
+  delete port;
+  auto took = std::chrono::steady_clock::now() - start;
+  std::_Exit(failed && took < 1s && no_children() ? 0 : 1);
+}
+
+TEST(PipePortDeathTest, EndingSignalEndsTheWaitForACommand) {
+  EXPECT_EXIT(leave_a_hung_command_after_ctrl_c(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST(PipePortTest, CommandThatStopsReadingIsAnErrorNotTheProgramsEnd) {

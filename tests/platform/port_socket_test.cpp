@@ -1,13 +1,17 @@
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netdb.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <future>
+#include <mutex>
 #include <thread>
 
 #include "platform/port_targets.h"
@@ -221,6 +225,83 @@ TEST(SocketPortTest, RefusedConnectionIsTriedAgainAtTheNextStatusRead) {
   port.end_job();
   EXPECT_TRUE(same_bytes(conn.get(), "x"));
   ::close(listener);
+}
+
+// A name server that answers only once the test lets it (then every name is
+// 127.0.0.1), and one that never answers.
+std::mutex g_answer_mutex;
+std::condition_variable g_answer_now;
+bool g_answering = false;
+std::atomic<int> g_lookups{0};
+
+int slow_lookup(const char*, const char* port, const addrinfo* hints, addrinfo** found) {
+  ++g_lookups;
+  std::unique_lock lock(g_answer_mutex);
+  g_answer_now.wait(lock, [] { return g_answering; });
+  return ::getaddrinfo("127.0.0.1", port, hints, found);
+}
+
+int silent_lookup(const char*, const char*, const addrinfo*, addrinfo**) {
+  std::this_thread::sleep_for(std::chrono::hours(1));
+  return EAI_AGAIN;
+}
+
+TEST(SocketPortTest, NameServerThatDoesNotAnswerIsAnUnreachablePrinterUntilItDoes) {
+  int listener = listen_on(0);
+  ASSERT_GE(listener, 0);
+  std::string number = std::to_string(port_of(listener));
+  PortTimings t = quick();
+  t.close_timeout = 300ms;
+  {
+    SocketPort numeric("127.0.0.1:" + number, t, slow_lookup);  // needs no lookup
+    auto conn = accept_one(listener);
+    EXPECT_EQ(numeric.send('n'), kStatusReady);
+    numeric.end_job();
+    EXPECT_EQ(conn.get(), "n");
+    EXPECT_EQ(g_lookups, 0);
+  }
+  SocketPort port("printer.test:" + number, t, slow_lookup);
+  auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(port.send('x'), kStatusIoError);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
+  EXPECT_EQ(port.status(), kStatusIoError);
+  EXPECT_EQ(port.status(), kStatusIoError);  // looked up again: still no answer
+  EXPECT_EQ(g_lookups, 2);
+
+  {
+    std::lock_guard lock(g_answer_mutex);
+    g_answering = true;
+  }
+  g_answer_now.notify_all();
+  auto conn = accept_one(listener);
+  EXPECT_EQ(port.status(), kStatusReady);
+  EXPECT_EQ(port.send('x'), kStatusReady);
+  port.end_job();
+  EXPECT_EQ(conn.get(), "x");
+  ::close(listener);
+}
+
+// In a child process (the signal flag is process-wide): SIGTERM comes while
+// a host name is being looked up. Exits 0 when the connection failed within
+// a second.
+[[noreturn]] void give_up_a_lookup_at_a_signal() {
+  install_signal_handlers();
+  PortTimings t;
+  t.close_timeout = 30s;
+  SocketPort* port = new SocketPort("printer.test", t, silent_lookup);
+  std::thread([] {
+    std::this_thread::sleep_for(200ms);
+    ::kill(::getpid(), SIGTERM);
+  }).detach();
+  auto start = std::chrono::steady_clock::now();
+  uint8_t status = port->send('x');
+  delete port;
+  auto took = std::chrono::steady_clock::now() - start;
+  std::_Exit(status == kStatusIoError && took < 1s ? 0 : 1);
+}
+
+TEST(SocketPortDeathTest, EndingSignalEndsTheLookUpOfAHostName) {
+  EXPECT_EXIT(give_up_a_lookup_at_a_signal(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST(SocketPortTest, StalledPrinterTimesOutAndContinuesWhereItStopped) {
