@@ -1,4 +1,4 @@
-// The print run on arbitrary documents with arbitrary settings the menu
+// The document scan and the print run on arbitrary documents with arbitrary settings the menu
 // allows, read as code page 437 or as UTF-8, into an in-memory printer: every
 // run ends, every pass begins with the set-up sequence and ends with a job
 // end, the pages printed are the pages of the document, each with its page
@@ -17,6 +17,7 @@
 #include "platform/utf8_decoder.h"
 #include "print/layout.h"
 #include "print/print_run.h"
+#include "print/scan.h"
 #include "print/setup.h"
 #include "support/test_program.h"
 
@@ -97,6 +98,33 @@ Printed print_once(const PrintSettings& settings,
   return {t.printed(settings.printer_port), port.job_ends};
 }
 
+// The document scan with these settings: it ends, takes the longest line as
+// the line length and sets 66 body lines when the document holds a form feed.
+// A line of n bytes measures at most 8n (a tab counts 8).
+void scan_once(const PrintSettings& settings, bool utf8, const std::string& doc) {
+  rv::testing::TestProgram t;
+  t.p.settings = settings;
+  t.p.video_mode = 3;
+  t.p.doc_path = document_path();
+  if (utf8)
+    t.p.utf8_decoder = std::make_unique<Utf8Decoder>();
+  for (int i = 0; i < 16; ++i)
+    t.keys.key(27);  // leaves the style choice of a form too narrow
+  scan_document(t.p);
+  size_t longest = 0, line = 0;
+  for (char c : doc) {
+    line = c == '\n' || c == '\r' ? 0 : line + 1;
+    longest = std::max(longest, line);
+  }
+  for (const SettingsField& f : kSettingsFields)
+    require(f.range.holds(f.get(t.p.settings)));
+  require(t.p.settings.chars_per_line >= 0);
+  if (!utf8)
+    require(static_cast<size_t>(t.p.settings.chars_per_line) <= 8 * longest);
+  if (doc.find('\f') != std::string::npos)
+    require(t.p.settings.body_lines == 66);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -126,6 +154,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   std::ofstream(document_path(), std::ios::binary | std::ios::trunc) << doc;
 
+  scan_once(settings, utf8, doc);
   const Printed printed = print_once(settings, utf8, {}, {});
   // Printer errors lose no byte and send none twice.
   const Printed failing = print_once(settings, utf8, statuses, sends);
