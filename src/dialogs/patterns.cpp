@@ -13,9 +13,6 @@ constexpr int kEntryColumn = 38;
 constexpr int kEntryWidth = 10;
 constexpr size_t kEntryCapacity = 19;
 
-constexpr int kEnter = 13;
-constexpr int kEsc = 27;
-
 bool is_digit(char c) {
   return c >= '0' && c <= '9';
 }
@@ -58,7 +55,7 @@ Choice read_choice(Console& con, int row, std::string_view accepted, Leaving lea
     con.set_colors(colors::kNormal);
     con.move_to(row, kInputColumn);
     int key = con.read_key();
-    if ((key == kEnter || key == kEsc) && leaving == Leaving::allowed)
+    if ((key == kKeyEnter || key == kKeyEsc) && leaving == Leaving::allowed)
       return Choice{};
     for (size_t i = 0; i < accepted.size(); ++i) {
       if (fold_case(key) == fold_case(static_cast<unsigned char>(accepted[i])))

@@ -2,6 +2,7 @@
 
 #include <fstream>
 
+#include "dialogs/patterns.h"
 #include "files/names.h"
 #include "files/settings_file.h"
 #include "platform/cp437.h"
@@ -17,19 +18,10 @@ void ask_mll(Program& p) {
   con.clear_message_area();
   con.write_at(16, 34, "File was Found.");
   con.write_at(17, 8, "Would you like to run MLL and have RectoVER use the values? (Y/N)");
-  for (;;) {
-    con.open_field({18, kInputColumn, 18, kInputColumn});
-    int key = upcase_key(con.read_key());
-    if (key == 'Y') {
-      scan_document(p);
-      return;
-    }
-    if (key == 'N') {
-      con.clear_message_area();
-      return;
-    }
-    con.beep();
-  }
+  if (read_choice(con, 18, "YN", Leaving::refused).index == 0)
+    scan_document(p);
+  else
+    con.clear_message_area();
 }
 
 }  // namespace

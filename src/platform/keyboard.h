@@ -12,6 +12,12 @@ class InputEnded : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// Character codes of the keys the dialogs and the line input take.
+constexpr int kKeyBackspace = 8;
+constexpr int kKeyEnter = 13;
+constexpr int kKeyEsc = 27;
+constexpr int kKeyDelete = 127;  // what most terminals send for Backspace
+
 class Keyboard {
  public:
   virtual ~Keyboard() = default;

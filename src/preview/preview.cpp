@@ -315,8 +315,14 @@ int preview(const Options& o, std::FILE* err) {
 }  // namespace
 
 int run_preview(const std::vector<std::string>& args, std::FILE* out, std::FILE* err) {
+  // --help and --version answer unless an unknown option comes first, which
+  // is refused as rectover refuses it.
   for (const std::string& a : args) {
     if (a == "--")
+      break;
+    const std::string key = a.substr(0, a.find('='));
+    if (a.rfind("--", 0) == 0 && key != "--help" && key != "--version" && key != "--sheets" &&
+        key != "--width" && key != "--dpi")
       break;
     if (a == "--help") {
       std::fputs(kUsage, out);

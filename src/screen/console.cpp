@@ -223,14 +223,14 @@ void Console::read_line(std::string& line, size_t capacity) {
       get_raw_key();
       continue;
     }
-    if (key == 13)
+    if (key == kKeyEnter)
       return;
-    if (key == 8 || key == 127) {
+    if (key == kKeyBackspace || key == kKeyDelete) {
       if (!line.empty())
         erase_one();
       continue;
     }
-    if (key == 27) {  // Esc drops what was typed, as DOS line input does
+    if (key == kKeyEsc) {  // Esc drops what was typed
       while (!line.empty())
         erase_one();
       continue;

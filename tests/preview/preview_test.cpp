@@ -295,6 +295,12 @@ TEST(PreviewTest, HelpAndVersionGoToStandardOutput) {
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out, "rectover-preview "s + kVersion + "\n");
   EXPECT_EQ(version.err, "");
+  // An unknown option before them is refused, as rectover refuses it.
+  Outcome bogus = run({"--bogus", "--help"});
+  EXPECT_EQ(bogus.status, 2);
+  EXPECT_EQ(bogus.out, "");
+  EXPECT_EQ(bogus.err.rfind("rectover-preview: unknown option", 0), 0u) << bogus.err;
+  EXPECT_EQ(run({"--width=5", "--help"}).status, 0);
 }
 
 TEST(PreviewTest, ReadsStandardInputThroughAPipe) {
