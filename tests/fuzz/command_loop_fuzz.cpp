@@ -10,16 +10,14 @@
 #include <string>
 
 #include "core/command_loop.h"
+#include "fuzz/require.h"
 #include "support/test_program.h"
 
 namespace {
 
 using namespace rv;
 
-void require(bool ok) {
-  if (!ok)
-    std::abort();
-}
+using rv::fuzz::require;
 
 // A private working directory for the files the commands save and load.
 const std::filesystem::path& work_dir() {

@@ -6,14 +6,12 @@
 #include <cstdlib>
 #include <vector>
 
+#include "fuzz/require.h"
 #include "preview/escp.h"
 
 namespace {
 
-void require(bool ok) {
-  if (!ok)
-    std::abort();
-}
+using rv::fuzz::require;
 
 // Where each page began, with the stream fed in pieces of `piece` bytes.
 std::vector<uint64_t> page_starts(const uint8_t* data, size_t size, double width, size_t piece) {

@@ -5,14 +5,12 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "fuzz/require.h"
 #include "platform/key_decoder.h"
 
 namespace {
 
-void require(bool ok) {
-  if (!ok)
-    std::abort();
-}
+using rv::fuzz::require;
 
 // Takes every ready key byte; a 0 must be followed by its scan code.
 void drain(rv::KeyDecoder& d) {

@@ -1,7 +1,8 @@
 // The print run on arbitrary documents with arbitrary settings the menu
-// allows, into an in-memory printer: every run ends, every pass begins with
-// the set-up sequence and ends with a job end, the pages printed are the
-// pages of the document, and printer errors change no byte.
+// allows, read as code page 437 or as UTF-8, into an in-memory printer: every
+// run ends, every pass begins with the set-up sequence and ends with a job
+// end, the pages printed are the pages of the document, each with its page
+// number where one is asked for, and printer errors change no byte.
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,6 +13,8 @@
 #include <vector>
 
 #include "dialogs/geometry.h"
+#include "fuzz/require.h"
+#include "platform/utf8_decoder.h"
 #include "print/layout.h"
 #include "print/print_run.h"
 #include "print/setup.h"
@@ -22,10 +25,7 @@ namespace {
 using namespace rv;
 using rv::testing::MemoryPort;
 
-void require(bool ok) {
-  if (!ok)
-    std::abort();
-}
+using rv::fuzz::require;
 
 // Reads the leading bytes of the input as choices; 0 when it has run out.
 struct Choices {
@@ -77,11 +77,14 @@ struct Printed {
   std::vector<size_t> job_ends;
 };
 Printed print_once(const PrintSettings& settings,
+                   bool utf8,
                    const std::vector<uint8_t>& statuses,
                    const std::vector<uint8_t>& sends) {
   rv::testing::TestProgram t;
   t.p.settings = settings;
   t.p.doc_path = document_path();
+  if (utf8)
+    t.p.utf8_decoder = std::make_unique<Utf8Decoder>();
   MemoryPort& port = t.ports.ports[settings.printer_port];
   port.status_script = statuses;
   port.send_script = sends;
@@ -105,23 +108,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     statuses.push_back(choices.next(16) == 0 ? kStatusOutOfPaper : kStatusReady);
     sends.push_back(choices.next(16) == 0 ? kStatusTimeout : kStatusReady);
   }
+  const bool utf8 = choices.next(2);
   // Half of the inputs are plain documents (no form feed, no end-of-text
-  // mark, a line end at the end), whose page count is known beforehand.
+  // mark, no digit, a line end at the end), whose page count is known
+  // beforehand and whose page numbers are the only digits printed.
   const bool plain = choices.next(2);
   std::string doc(reinterpret_cast<const char*>(data) + choices.used, size - choices.used);
   int lines = 0;
   if (plain) {
     std::replace(doc.begin(), doc.end(), '\f', 'x');
     std::replace(doc.begin(), doc.end(), '\x1a', 'x');
+    std::replace_if(
+        doc.begin(), doc.end(), [](char c) { return c >= '0' && c <= '9'; }, 'x');
     if (!doc.empty() && doc.back() != '\n')
       doc += '\n';
     lines = static_cast<int>(std::count(doc.begin(), doc.end(), '\n'));
   }
   std::ofstream(document_path(), std::ios::binary | std::ios::trunc) << doc;
 
-  const Printed printed = print_once(settings, {}, {});
+  const Printed printed = print_once(settings, utf8, {}, {});
   // Printer errors lose no byte and send none twice.
-  const Printed failing = print_once(settings, statuses, sends);
+  const Printed failing = print_once(settings, utf8, statuses, sends);
   require(failing.bytes == printed.bytes && failing.job_ends == printed.job_ends);
 
   const std::string& out = printed.bytes;
@@ -138,13 +145,64 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (passes == 2)
     require(out.compare(printed.job_ends[0], 16, setup) == 0);
 
-  // Each page ends with a form feed when the form has room left over.
-  if (plain && free_lines(settings) > 0) {
-    const int pages = lines / body_length(settings) + 1;
-    const int leader = settings.double_sided && settings.leader_page ? 1 : 0;
-    const auto feeds = std::count(out.begin(), out.end(), '\f') -
-                       static_cast<long>(passes) * std::count(setup.begin(), setup.end(), '\f');
-    require(feeds == pages + leader);
+  // Paper: after the leader page, each page of a pass takes one form and
+  // leaves the printer at the top of the next, by a form feed or by lines
+  // that fill the form. Only where every page fits its form: the settings
+  // chosen here can ask for more lines than the form has, and a top page
+  // number with numbering off takes two lines the free lines do not count.
+  const bool top_extra = settings.page_numbering == 0 && settings.number_location >= 1 &&
+                         settings.number_location <= 3;
+  const int pages = plain ? lines / body_length(settings) + 1 : 0;
+  const int page_size =
+      std::max(free_lines(settings), 0) + 2 * settings.page_numbering + body_length(settings);
+  if (plain && !top_extra && page_size <= page_lines(settings)) {
+    const bool leader = settings.double_sided && settings.leader_page;
+    size_t begin = setup.size();
+    if (leader) {
+      begin = out.find('\f', begin) + 1;
+      require(begin != 0);
+    }
+    for (size_t pass = 0; pass < passes; ++pass) {
+      int position = 0, forms = 0;
+      for (size_t i = begin; i < printed.job_ends[pass]; ++i) {
+        if (out[i] == '\f' || (out[i] == '\n' && ++position == page_lines(settings))) {
+          ++forms;
+          position = 0;
+        }
+      }
+      require(position == 0);
+      const int expected = passes == 1 ? pages : pass == 0 ? (pages + 1) / 2 : pages / 2;
+      require(forms == expected);
+      begin = printed.job_ends[pass] + setup.size();
+    }
+  }
+
+  // Every page of a pass carries its number: the odd pages in the first
+  // pass of a double-sided run, the even ones in the second. (UTF-8 text can
+  // turn into digits, "1/2" for a half, so only code page 437 runs.)
+  if (plain && !utf8 && settings.page_numbering == 1 && settings.number_location != 0) {
+    std::vector<int> expected, found;
+    for (size_t pass = 0; pass < passes; ++pass)
+      for (int page = 1; page <= pages; ++page)
+        if (passes == 1 || page % 2 == (pass == 0 ? 1 : 0))
+          expected.push_back(page);
+    // The digits of the page numbers, outside the set-up sequences.
+    for (size_t pass = 0; pass < passes; ++pass) {
+      const size_t begin = (pass == 0 ? 0 : printed.job_ends[0]) + setup.size();
+      int number = -1;
+      for (size_t i = begin; i < printed.job_ends[pass]; ++i) {
+        const bool digit = out[i] >= '0' && out[i] <= '9';
+        if (digit)
+          number = (number < 0 ? 0 : number * 10) + (out[i] - '0');
+        if (!digit && number >= 0) {
+          found.push_back(number);
+          number = -1;
+        }
+      }
+      if (number >= 0)
+        found.push_back(number);
+    }
+    require(found == expected);
   }
   return 0;
 }

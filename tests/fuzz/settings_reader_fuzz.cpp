@@ -7,13 +7,11 @@
 #include <string>
 
 #include "files/settings_file.h"
+#include "fuzz/require.h"
 
 namespace {
 
-void require(bool ok) {
-  if (!ok)
-    std::abort();
-}
+using rv::fuzz::require;
 
 }  // namespace
 
