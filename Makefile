@@ -92,6 +92,7 @@ bench: build
 	bench/print
 	bench/scan
 	bench/preview
+	bench/long-run
 
 clean:
 	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD)

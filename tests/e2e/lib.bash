@@ -19,11 +19,56 @@ E2E_SOCKET="$E2E_DIR/tmux.sock"  # a private server, removed with the directory
 E2E_TIMEOUT=${E2E_TIMEOUT:-20}  # seconds to wait for anything
 E2E_NAME=$(basename "$0" .sh)
 
+# The processes of this test: every one that works in E2E_DIR or in one of
+# its directories (the programs, what they started, the shells that hold
+# the sessions open). Call it from outside E2E_DIR.
+_e2e_processes() {
+  local p d
+  for p in /proc/[0-9]*; do
+    for d in "$E2E_DIR" "$E2E_DIR"/*/; do
+      if [ "$p/cwd" -ef "$d" ]; then
+        echo "${p#/proc/}"
+        break
+      fi
+    done
+  done
+  return 0
+}
+
+# Ends whatever the test left running, however it ends: the tmux server,
+# then each process of the test (SIGTERM, and SIGKILL for one that is still
+# there a second later), then removes the directory.
 _e2e_cleanup() {
+  cd /
   command tmux -S "$E2E_SOCKET" kill-server 2>/dev/null || true
+  local pids
+  pids=$(_e2e_processes)
+  if [ -n "$pids" ]; then
+    # shellcheck disable=SC2086
+    kill -TERM $pids 2>/dev/null || true
+    for _ in 1 2 3 4 5 6 7 8 9 10; do
+      pids=$(_e2e_processes)
+      [ -n "$pids" ] || break
+      sleep 0.1
+    done
+    # shellcheck disable=SC2086
+    [ -z "$pids" ] || kill -KILL $pids 2>/dev/null || true
+  fi
   rm -rf "$E2E_DIR"
 }
 trap _e2e_cleanup EXIT
+trap 'exit 129' HUP
+trap 'exit 130' INT
+trap 'exit 143' TERM
+# A test runner that kills this script outright (SIGKILL at a time-out) runs
+# no trap: a watchdog outside the script's process tree cleans up after it.
+(
+  (
+    cd /
+    while kill -0 $$ 2>/dev/null; do sleep 0.5; done
+    _e2e_cleanup
+  ) </dev/null >/dev/null 2>&1 &
+)
 
 # A terminal type with colours that this machine's terminfo knows.
 E2E_TERM=""
