@@ -60,6 +60,12 @@ class PipeTarget : public BufferedPort::Target {
   // Closes the input of a command whose job is lost anyway and lets it go:
   // it has the time-out to end, then it is ended.
   void let_go();
+  // Closes the command's input: from here its job is whole or given up, and
+  // an abrupt end of the program leaves the command alone.
+  void close_input() {
+    fd_.reset();
+    set_unfinished_job_group(0);
+  }
 
   std::string command_;
   const PortTimings timings_;
@@ -88,6 +94,7 @@ BufferedPort::Outcome PipeTarget::open() {
     return {kStatusIoError, false};
   pid_ = pid;
   fd_ = std::move(write_end);
+  set_unfinished_job_group(pid_);
   ::fcntl(fd_.get(), F_SETFL, ::fcntl(fd_.get(), F_GETFL) | O_NONBLOCK);
   return {};
 }
@@ -113,7 +120,7 @@ BufferedPort::Outcome PipeTarget::close() {
     end_command();
     return {kStatusIoError, true};
   }
-  fd_.reset();  // the end of its input: the job is whole
+  close_input();  // the end of its input: the job is whole
   if (!exited(Clock::now() + timings_.close_timeout, true)) {
     // Not ended in time (or an ending signal came): it goes on while the
     // error shows, and the next try takes its status or ends it.
@@ -179,7 +186,7 @@ void PipeTarget::end_command() {
   // Whatever ignored SIGTERM; the group's leader is not reaped yet, so the
   // group is still the command's.
   ::kill(-pid_, SIGKILL);
-  fd_.reset();
+  close_input();
   if (exited(Clock::now() + kKillGrace, false))
     reap();
   else
@@ -187,7 +194,7 @@ void PipeTarget::end_command() {
 }
 
 void PipeTarget::let_go() {
-  fd_.reset();
+  close_input();
   if (exited(Clock::now() + timings_.close_timeout, true))
     reap();
   else

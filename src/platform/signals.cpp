@@ -26,6 +26,7 @@ struct RestoreSlot {
   size_t length = 0;
 };
 RestoreSlot g_slots[2];
+volatile sig_atomic_t g_job_group = 0;
 
 // The crash handlers run here, so that they can put the terminal back even
 // when the crash is an overflow of the ordinary stack.
@@ -37,8 +38,12 @@ constexpr int kEndSignals[] = {SIGINT, SIGTERM, SIGHUP};
 constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS,  SIGILL,  SIGFPE,  SIGABRT,
                                  SIGSYS,  SIGTRAP, SIGXFSZ, SIGXCPU, SIGQUIT};
 
-// Puts every armed terminal back. Only async-signal-safe calls.
-void restore_terminals_now() {
+// What an abrupt end does before the program dies: kills a print command
+// with a cut job and puts every armed terminal back. Only async-signal-safe
+// calls.
+void before_abrupt_end() {
+  if (pid_t group = g_job_group; group > 0)
+    ::kill(-group, SIGKILL);
   for (auto& slot : g_slots) {
     if (!slot.armed)
       continue;
@@ -57,7 +62,7 @@ void on_end_signal(int sig) {
   if (g_end_signal != 0) {
     // Asked twice and the first request not acted on yet: the program is
     // stuck somewhere it does not look; end it here.
-    restore_terminals_now();
+    before_abrupt_end();
     ::signal(sig, SIG_DFL);
     ::raise(sig);  // delivered when this handler returns
     return;
@@ -76,7 +81,7 @@ void on_continue(int) {
 void on_crash(int sig) {
   // The handler was installed with SA_RESETHAND: the default action is back,
   // and SA_NODEFER lets the raise below act at once.
-  restore_terminals_now();
+  before_abrupt_end();
   ::raise(sig);
 }
 
@@ -192,6 +197,10 @@ int arm_terminal_restore(int fd, const termios& settings, std::string_view reset
 void disarm_terminal_restore(int slot) {
   if (slot >= 0 && slot < 2)
     g_slots[slot].armed = 0;
+}
+
+void set_unfinished_job_group(pid_t group) {
+  g_job_group = group;
 }
 
 ChildSignalsGuard::ChildSignalsGuard() {

@@ -56,6 +56,12 @@ int arm_terminal_restore(int fd, const termios& settings, std::string_view reset
 // Forgets a slot once its terminal has been put back the ordinary way.
 void disarm_terminal_restore(int slot);
 
+// Names the process group of a print command whose job is still being
+// written (0: none). Should the program die abruptly (a crash, an ending
+// signal sent twice), the group is killed first, so that the command never
+// takes the cut job for a whole one.
+void set_unfinished_job_group(pid_t group);
+
 // While alive, Ctrl-C and Ctrl-\ belong to a program the user runs from here
 // (a shell, a viewer): this process ignores them while it waits, as system()
 // does. Start the child with SIGINT and SIGQUIT at their defaults

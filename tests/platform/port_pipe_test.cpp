@@ -229,6 +229,28 @@ TEST(PipePortDeathTest, EndingSignalEndsTheWaitForACommand) {
   EXPECT_EXIT(leave_a_hung_command_after_ctrl_c(), ::testing::ExitedWithCode(0), "");
 }
 
+// In a child process: half a job is written, then the program is asked to
+// end twice before it looks, which ends it on the spot.
+[[noreturn]] void die_in_the_middle_of_a_job(const std::string& command) {
+  install_signal_handlers();
+  auto* port = new PipePort(command, quick());
+  port->send_run(bytes("half a job"), 10);
+  port->status();  // the bytes reach the command
+  ::raise(SIGTERM);
+  ::raise(SIGTERM);
+  std::_Exit(0);
+}
+
+TEST(PipePortDeathTest, AProgramEndedOnTheSpotLeavesNoCutJobToPrint) {
+  TempDir dir;
+  const std::string command =
+      "cat > " + dir.path("got") + "; echo whole > " + dir.path("taken_as_whole");
+  EXPECT_EXIT(die_in_the_middle_of_a_job(command), ::testing::KilledBySignal(SIGTERM), "");
+  // Left to itself the command would see its input end and take the job.
+  std::this_thread::sleep_for(500ms);
+  EXPECT_FALSE(std::ifstream(dir.path("taken_as_whole")).good());
+}
+
 TEST(PipePortTest, CommandThatStopsReadingIsAnErrorNotTheProgramsEnd) {
   TempDir dir;
   std::string out = dir.path("out");
