@@ -50,7 +50,7 @@ int run(const rv::CommandLine& command_line, int& signal) {
   con.set_before_wait([&] { ports.flush_all(); });
   rv::Program program(con, ports, env);
   try {
-    return rv::run_program(program, command_line, std::cout);
+    return rv::run_program(program, command_line, std::cout, std::cerr);
   } catch (const std::exception& e) {  // standard input ended, or no conversion
     display->restore();
     std::cerr << "rectover: " << e.what() << "\n";

@@ -26,7 +26,7 @@ bool is_print_switch(const std::string& arg) {
   return arg == "/p" || arg == "/P";
 }
 
-int run_program(Program& p, const CommandLine& command_line, std::ostream& out) {
+int run_program(Program& p, const CommandLine& command_line, std::ostream& out, std::ostream& err) {
   Console& con = p.con;
   const std::vector<std::string>& args = command_line.args;
 
@@ -75,10 +75,19 @@ int run_program(Program& p, const CommandLine& command_line, std::ostream& out) 
   load_start_files(p);
 
   // 9. With /p: the settings panel, then the Print command once instead of
-  // the command loop.
+  // the command loop. A print that did not go through is the run's failure;
+  // its reason is on the status line, which the end of the program takes
+  // away, so it goes to standard error as well.
+  std::string failure;
   if (p.print_now) {
     show_settings_panel(p);
-    confirm_print(p);
+    if (!confirm_print(p)) {
+      failure = con.text_at(kStatusRow, kStatusLine.left, kStatusLine.right);
+      failure.erase(0, failure.find_first_not_of(' '));
+      failure.erase(failure.find_last_not_of(' ') + 1);
+      if (failure.empty())
+        failure = "the print was stopped before the end";
+    }
   } else {
     // 10. The command loop until the user quits.
     command_loop(p);
@@ -86,7 +95,10 @@ int run_program(Program& p, const CommandLine& command_line, std::ostream& out) 
 
   // 11. Back to the display of the program's start.
   con.restore_screen_mode();
-  return 0;
+  if (failure.empty())
+    return 0;
+  err << "rectover: " << failure << "\n";
+  return 1;
 }
 
 }  // namespace rv

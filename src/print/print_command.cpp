@@ -7,11 +7,11 @@
 
 namespace rv {
 
-void confirm_print(Program& p) {
+bool confirm_print(Program& p) {
   Console& con = p.con;
   if (p.doc_path.empty()) {
     con.status_message(20, " You Must select a FILE to print FIRST! ", Bell::before_and_after);
-    return;
+    return false;
   }
   // A spool file that is the document would be read while it grows.
   if (p.ports.port(p.settings.printer_port).writes_into(p.doc_path)) {
@@ -19,25 +19,27 @@ void confirm_print(Program& p) {
                        " LPT" + std::to_string(p.settings.printer_port + 1) +
                            " prints INTO this FILE! Choose another Port. ",
                        Bell::before);
-    return;
+    return false;
   }
   if (p.print_now) {
     printer_setup(p);
-    print_document(p);
+    bool printed = print_document(p);
     con.clear_message_area();
-    return;
+    return printed;
   }
   con.set_colors(colors::kUrgent);
   con.write_at(17, 22, "Ready To PRINT.  Are You SURE? (Y/N) ");
   int key = con.read_key();
+  bool printed = false;
   if (key == 'Y' || key == 'y') {
     con.echo_key(key);
     printer_setup(p);
-    print_document(p);
+    printed = print_document(p);
   } else {
     con.beep();
   }
   con.clear_message_area();
+  return printed;
 }
 
 }  // namespace rv

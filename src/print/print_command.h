@@ -7,7 +7,7 @@ namespace rv {
 
 // Refuses without a document, or when the port writes into the document;
 // asks "Are You SURE?" unless `print_now` is set; then sets the printer up
-// and prints the document.
-void confirm_print(Program& p);
+// and prints the document. True when the whole document was printed.
+bool confirm_print(Program& p);
 
 }  // namespace rv

@@ -278,7 +278,7 @@ void turn_over(Program& p) {
 
 }  // namespace
 
-void print_document(Program& p) {
+bool print_document(Program& p) {
   const PrintSettings& s = p.settings;
   const bool two_sided = s.double_sided == 1;
 
@@ -305,13 +305,13 @@ void print_document(Program& p) {
       printer_send(p, kFormFeed);
       printer_end_job(p);
       p.con.clear_message_area();
-      return;
+      return false;
     }
     if (end == PassEnd::kReadFailed) {
       printer_end_job(p);
       p.con.clear_message_area();
       p.con.status_message(18, kCannotRead, Bell::before);
-      return;
+      return false;
     }
     if (r.pass + 1 < passes) {
       printer_end_job(p);  // the first side is out before the paper is turned
@@ -320,6 +320,7 @@ void print_document(Program& p) {
   }
   printer_end_job(p);
   p.con.clear_message_area();
+  return true;
 }
 
 }  // namespace rv

@@ -10,6 +10,8 @@ namespace rv {
 // Prints the document `doc_path` with the current settings; the printer must
 // be set up already. Ends every pass and the run with a job end; a document
 // that cannot be opened or read stops the run with a status-line message.
-void print_document(Program& p);
+// True when the whole document was printed; false when it could not be read
+// or the user stopped the print.
+bool print_document(Program& p);
 
 }  // namespace rv

@@ -71,9 +71,9 @@ class StartupFilesTest : public ::testing::Test {
       if (loop_keys > 0 && t.keys.remaining() == loop_keys)
         message_at_loop_ = t.p.message_pending;
     });
-    std::ostringstream out;
-    bool ok =
-        run_program(t.p, command_line, out) == 0 && out.str().empty() && t.keys.remaining() == 0;
+    std::ostringstream out, err;
+    bool ok = run_program(t.p, command_line, out, err) == 0 && out.str().empty() &&
+              err.str().empty() && t.keys.remaining() == 0;
     if (loop_keys == 0)
       message_at_loop_ = t.p.message_pending;
     return ok;
@@ -152,8 +152,8 @@ TEST_F(StartupFilesTest, ConfigurationFileSkipsTheDisplayQuestion) {
 TEST(StartupTest, NoTextModeEndsWithTheVideoModeLine) {
   TestProgram t;
   t.display.accept({});  // takes no mode, as with no terminal
-  std::ostringstream out;
-  EXPECT_EQ(run_program(t.p, parse_command_line({"REPORT", "/p"}), out), 0);
+  std::ostringstream out, err;
+  EXPECT_EQ(run_program(t.p, parse_command_line({"REPORT", "/p"}), out, err), 0);
   EXPECT_EQ(out.str(), "This computer does not support a required video mode\n");
   EXPECT_FALSE(t.p.print_now);  // nothing after the display question ran
   EXPECT_FALSE(t.display.restored());

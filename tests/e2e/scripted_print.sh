@@ -42,6 +42,36 @@ set -e
 [ ! -s "$dir/err" ] || e2e_fail "standard error: $(cat "$dir/err")"
 expect_both_passes "$dir/out.prn"
 
+# Without a terminal a print at once that does not print says why on standard
+# error and ends with status 1: no such document, a port that prints into the
+# document, a document that cannot be read.
+failed_dir="$E2E_DIR/failed"
+mkdir -p "$failed_dir"
+printf '0 11.000000 8.500000 6 66 0 0 0 80 0 0 0 0 1 3' >"$failed_dir/RECTOVER.CFG"
+printf 'One line.\r\n' >"$failed_dir/SHORT.DOC"
+printf 'x\r\n' >"$failed_dir/SECRET.DOC"
+chmod 000 "$failed_dir/SECRET.DOC"
+failures=(
+  "NOSUCH|$failed_dir/out.prn|rectover: You Must select a FILE to print FIRST!"
+  "SHORT|$failed_dir/SHORT.DOC|rectover: LPT1 prints INTO this FILE! Choose another Port."
+)
+# Permissions bind only those who are not root.
+if ! cat "$failed_dir/SECRET.DOC" >/dev/null 2>&1; then
+  failures+=("SECRET|$failed_dir/out.prn|rectover: You Must select a FILE to print FIRST!")
+fi
+for failure in "${failures[@]}"; do
+  IFS='|' read -r document port message <<<"$failure"
+  set +e
+  (cd "$failed_dir" && HOME=$failed_dir RECTOVER=$failed_dir RECTOVER_LPT1=$port \
+    "$E2E_BIN" "$document" /p </dev/null >log 2>err)
+  status=$?
+  set -e
+  [ $status -eq 1 ] || e2e_fail "$document: status $status, expected 1"
+  [ "$(cat "$failed_dir/err")" = "$message" ] ||
+    e2e_fail "$document: standard error '$(cat "$failed_dir/err")', expected '$message'"
+done
+[ "$(cat "$failed_dir/SHORT.DOC")" = $'One line.\r' ] || e2e_fail "the document was written into"
+
 # In a terminal, without a configuration: N answers the display question and
 # the x that comes with it pauses the first pass.
 make_files "$E2E_DIR/pause"

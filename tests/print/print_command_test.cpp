@@ -28,7 +28,7 @@ TEST(ConfirmPrintTest, NoDocumentRingsTwiceAndTouchesNoPrinter) {
     TestProgram t;
     t.p.settings = worked_example();
     t.p.print_now = print_now;
-    confirm_print(t.p);
+    EXPECT_FALSE(confirm_print(t.p));
     EXPECT_EQ(t.con.bells(), 2);
     EXPECT_EQ(t.con.row_text(25), sp(19) + " You Must select a FILE to print FIRST! " + sp(21));
     EXPECT_EQ(t.con.row_colors(25).substr(38, 80), repeat("4f", 40));
@@ -52,7 +52,7 @@ TEST(ConfirmPrintTest, AnyKeyButYRefusesWithOneBell) {
       prompt_row = t.con.row_text(17);
       prompt_colors = t.con.row_colors(17);
     });
-    confirm_print(t.p);
+    EXPECT_FALSE(confirm_print(t.p));
     EXPECT_EQ(prompt_row, sp(21) + kPrompt + sp(22));
     EXPECT_EQ(prompt_colors.substr(42, 74), repeat("0c", 37));
     EXPECT_EQ(t.con.bells(), 1);
@@ -78,7 +78,7 @@ TEST(ConfirmPrintTest, YEchoesThenSetsUpBeforeAnyDocumentByte) {
       rows17.push_back(t.con.row_text(17));
       rows18.push_back(t.con.row_text(18));
     });
-    confirm_print(t.p);
+    EXPECT_TRUE(confirm_print(t.p));
     ASSERT_EQ(rows17.size(), 2u);  // the question, the printer error
     EXPECT_EQ(rows17[1], sp(21) + kPrompt + static_cast<char>(yes) + sp(21));
     EXPECT_EQ(rows18[1].substr(28, 23), " Initalizing Printer.. ");
@@ -96,7 +96,7 @@ TEST(ConfirmPrintTest, PrintNowAsksNothing) {
   t.p.settings = worked_example();
   t.p.doc_path = doc.path;
   t.p.print_now = true;
-  confirm_print(t.p);  // no key is scripted: any question would throw
+  EXPECT_TRUE(confirm_print(t.p));  // no key is scripted: any question would throw
   EXPECT_EQ(t.printed(), kSetup11 + doc.page);
   EXPECT_EQ(t.ports.ports[0].job_ends, std::vector<size_t>{t.printed().size()});
   EXPECT_EQ(t.con.bells(), 0);
@@ -128,7 +128,7 @@ TEST(ConfirmPrintTest, SpoolFileThatIsTheDocumentIsRefusedBeforeAnyByte) {
     p.settings.printer_port = static_cast<int16_t>(c.port);
     p.doc_path = doc.path;
     p.print_now = true;
-    confirm_print(p);
+    EXPECT_EQ(confirm_print(p), !*c.message);
     EXPECT_EQ(doc.dir.read("doc.txt"), "x\r\n");  // the document is untouched
     if (*c.message) {
       EXPECT_EQ(t.con.row_text(25), sp(15) + c.message + sp(15));

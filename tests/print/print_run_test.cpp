@@ -268,7 +268,7 @@ TEST(PrintRunTest, DocumentsAndSettingsTable) {
     t.p.doc_path = dir.write("doc.txt", c.document);
     if (c.settings.double_sided)
       t.keys.key(' ').hold(kNoPause);  // the turn-over key
-    print_document(t.p);
+    EXPECT_TRUE(print_document(t.p));
     EXPECT_EQ(t.printed(), c.expected);
     const MemoryPort& port = t.ports.ports[0];
     ASSERT_EQ(port.job_ends.size(), c.settings.double_sided ? 2u : 1u);
@@ -438,7 +438,7 @@ TEST(PrintRunTest, AbortSendsOneFormFeedAndNothingMore) {
     else
       t.keys.key('x');
     t.keys.key('Q');
-    print_document(t.p);
+    EXPECT_FALSE(print_document(t.p));  // not the whole document
     EXPECT_EQ(t.printed(), leader_page() + odd_page(1, printed_lines(4, 1, 60)) + blanks(2) +
                                printed_lines(4, 121, 124) + "\f");
     EXPECT_EQ(t.ports.ports[0].job_ends, std::vector<size_t>{t.printed().size()});
@@ -555,7 +555,7 @@ TEST(PrintRunTest, ReadFailureMidPageStopsWithAFormFeedAndNoFilledPage) {
       ::close(dir_fd);
     }
   });
-  print_document(t.p);
+  EXPECT_FALSE(print_document(t.p));
 
   std::string expected;
   for (int page = 1; page <= 66; ++page) {
