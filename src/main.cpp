@@ -37,7 +37,13 @@ int run(const rv::CommandLine& command_line, int& signal) {
     }
     display = std::move(terminal);
   } else {
-    display = std::make_unique<rv::HeadlessDisplay>();
+    // Keys typed at a terminal that does not show the screen: each wait's
+    // question goes there as a line, so that nobody waits unawares.
+    int question_fd = -1;
+    bool owned = false;
+    if (::isatty(STDIN_FILENO))
+      question_fd = rv::question_terminal(owned);
+    display = std::make_unique<rv::HeadlessDisplay>(question_fd, owned);
     keys = std::make_unique<rv::StdinKeyboard>();
   }
   rv::Console con(*keys, *display);
@@ -51,7 +57,15 @@ int run(const rv::CommandLine& command_line, int& signal) {
   rv::Program program(con, ports, env);
   try {
     return rv::run_program(program, command_line, std::cout, std::cerr);
-  } catch (const std::exception& e) {  // standard input ended, or no conversion
+  } catch (const rv::InputEnded& e) {
+    // What the key was wanted for (a printer error names its cause), then
+    // that none came.
+    display->restore();
+    if (!e.question.empty())
+      std::cerr << "rectover: " << e.question << "\n";
+    std::cerr << "rectover: " << e.what() << "\n";
+    return 1;
+  } catch (const std::exception& e) {  // no conversion for UTF-8 documents
     display->restore();
     std::cerr << "rectover: " << e.what() << "\n";
     return 1;

@@ -127,6 +127,7 @@ void command_loop(Program& p) {
     int code;
     for (;;) {
       con.open_field(kSelectionField);
+      con.set_question(con.screen_words({kMessageArea, kStatusLine, kSelectionPrompt}));
       code = read_command(p);
       if (code == kAlreadyRun)
         break;

@@ -37,12 +37,23 @@ int run_program(Program& p, const CommandLine& command_line, std::ostream& out, 
   // 1. The configuration file.
   bool config_opened = read_config_file(p);
 
-  // 2. The display question when there is no configuration.
-  if (!config_opened) {
-    p.video_mode = static_cast<int16_t>(choose_screen_mode(con));
-    if (p.video_mode == 0) {
+  // 2. The display question when there is no configuration. Without a
+  // terminal there is no display to ask about: colour, and the run goes on.
+  // A terminal that cannot show the screen ends the run, configuration or
+  // not, with the cause and the cure on standard error.
+  if (!con.has_screen()) {
+    if (!config_opened)
+      p.video_mode = 3;
+  } else {
+    if (!config_opened)
+      p.video_mode = static_cast<int16_t>(choose_screen_mode(con));
+    std::string fault = con.display_fault();
+    if (fault.empty() && p.video_mode == 0)
+      fault = "the display shows neither text mode 3 nor 7";
+    if (!fault.empty()) {
       out << "This computer does not support a required video mode\n";
-      return 0;
+      err << "rectover: " << fault << "\n";
+      return 1;
     }
   }
 
@@ -72,21 +83,28 @@ int run_program(Program& p, const CommandLine& command_line, std::ostream& out, 
   draw_main_menu(p);
 
   // 8. The settings in force, and whether the named files open.
+  const std::string settings_named = p.settings_path, doc_named = p.doc_path;
   load_start_files(p);
 
   // 9. With /p: the settings panel, then the Print command once instead of
   // the command loop. A print that did not go through is the run's failure;
   // its reason is on the status line, which the end of the program takes
-  // away, so it goes to standard error as well.
-  std::string failure;
+  // away, so it goes to standard error as well. A settings file or a
+  // document that did not open is named there instead: with settings
+  // nobody asked for, nothing is printed.
+  std::vector<std::string> failures;
   if (p.print_now) {
     show_settings_panel(p);
-    if (!confirm_print(p)) {
-      failure = con.text_at(kStatusRow, kStatusLine.left, kStatusLine.right);
-      failure.erase(0, failure.find_first_not_of(' '));
-      failure.erase(failure.find_last_not_of(' ') + 1);
-      if (failure.empty())
-        failure = "the print was stopped before the end";
+    const bool settings_lost = !settings_named.empty() && p.settings_path.empty();
+    const bool doc_lost = !doc_named.empty() && p.doc_path.empty();
+    if (settings_lost)
+      failures.push_back(settings_named + ": settings file " +
+                         std::string(why_unreadable(settings_named)));
+    if (doc_lost)
+      failures.push_back(doc_named + ": document " + std::string(why_unreadable(doc_named)));
+    if (!settings_lost && !confirm_print(p) && !doc_lost) {
+      std::string message = con.screen_words({kStatusLine});
+      failures.push_back(message.empty() ? "the print was stopped before the end" : message);
     }
   } else {
     // 10. The command loop until the user quits.
@@ -95,10 +113,9 @@ int run_program(Program& p, const CommandLine& command_line, std::ostream& out, 
 
   // 11. Back to the display of the program's start.
   con.restore_screen_mode();
-  if (failure.empty())
-    return 0;
-  err << "rectover: " << failure << "\n";
-  return 1;
+  for (const std::string& failure : failures)
+    err << "rectover: " << failure << "\n";
+  return failures.empty() ? 0 : 1;
 }
 
 }  // namespace rv

@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <optional>
 #include <system_error>
@@ -124,6 +125,13 @@ bool open_for_reading(std::ifstream& in, const std::string& path) {
     return false;
   in.open(path, std::ios::in | std::ios::binary);
   return in.is_open();
+}
+
+std::string_view why_unreadable(const std::string& path) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR))
+    return "not found";
+  return "cannot be read";
 }
 
 }  // namespace rv

@@ -33,4 +33,8 @@ std::string match_entry(const std::string& path);
 // regular file (a directory, device, FIFO or socket). Never blocks.
 bool open_for_reading(std::ifstream& in, const std::string& path);
 
+// Why open_for_reading refuses a path, in words: "not found" when nothing is
+// there, else "cannot be read" (not a regular file, or not readable).
+std::string_view why_unreadable(const std::string& path);
+
 }  // namespace rv

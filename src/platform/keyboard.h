@@ -2,6 +2,7 @@
 #pragma once
 
 #include <stdexcept>
+#include <string>
 
 namespace rv {
 
@@ -10,6 +11,9 @@ namespace rv {
 class InputEnded : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
+  // The question of the key wait that needed the key, in words (UTF-8);
+  // empty when not known.
+  std::string question;
 };
 
 // Character codes of the keys the dialogs and the line input take.

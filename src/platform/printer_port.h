@@ -61,6 +61,8 @@ class PrinterPorts {
   virtual PrinterPort& port(int index) = 0;
   // flush() on every port that has been used.
   virtual void flush_all() = 0;
+  // Where the port of that index sends its bytes, in one line.
+  virtual std::string describe(int index) = 0;
 };
 
 // The port behind an index outside 0-3: an I/O error that takes nothing.

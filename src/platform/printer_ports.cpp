@@ -1,7 +1,11 @@
 #include "platform/printer_ports.h"
 
+#include <strings.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+
+#include <filesystem>
+#include <string_view>
 
 namespace rv {
 
@@ -9,8 +13,15 @@ namespace {
 
 constexpr unsigned kUsbPrinterMajor = 180;
 
+constexpr std::string_view kSocketScheme = "socket://";
+
 bool starts_with(const std::string& s, const std::string& prefix) {
   return s.compare(0, prefix.size(), prefix) == 0;
+}
+
+// Nothing but blanks and tabs, or nothing at all.
+bool blank(const std::string& s) {
+  return s.find_first_not_of(" \t") == std::string::npos;
 }
 
 // A name directly in `dir` (which ends with '/').
@@ -41,25 +52,43 @@ std::optional<PathInfo> probe_path(const std::string& path) {
 
 PortTarget choose_target(int index, const Environment& env, const PathProbe& probe) {
   std::string n = std::to_string(index + 1);
+  const std::string name = "RECTOVER_LPT" + n;
   PortTarget t;
-  auto value = env.get("RECTOVER_LPT" + n);
-  std::string v = value ? *value : "";
-  if (v.empty()) {
+  auto value = env.get(name);
+  std::string v;
+  if (!value) {
     v = "/dev/lp" + std::to_string(index);
     if (!probe(v)) {
       t.kind = PortTarget::Kind::kFile;
       t.where = "LPT" + n + ".PRN";
       return t;
     }
+  } else {
+    v = *value;
   }
+  auto invalid = [&t](std::string why) {
+    t.kind = PortTarget::Kind::kInvalid;
+    t.where = std::move(why);
+    return t;
+  };
+  if (blank(v))
+    return invalid(name + " is " + (v.empty() ? "empty" : "blank") + "; unset it for the default");
   if (v[0] == '|') {
+    if (blank(v.substr(1)))
+      return invalid("| names no command");
     t.kind = PortTarget::Kind::kPipe;
     t.where = v.substr(1);
     return t;
   }
-  if (starts_with(v, "socket://")) {
+  if (v.size() >= kSocketScheme.size() &&
+      ::strncasecmp(v.c_str(), kSocketScheme.data(), kSocketScheme.size()) == 0) {
+    std::string address = v.substr(kSocketScheme.size()), host, port;
+    if (address.empty())
+      return invalid("socket:// names no host");
+    if (!parse_socket_address(address, host, port))
+      return invalid(v + " is not socket://HOST[:PORT] with a PORT from 1 to 65535");
     t.kind = PortTarget::Kind::kSocket;
-    t.where = v.substr(9);
+    t.where = address;
     return t;
   }
   t.where = v;
@@ -84,6 +113,8 @@ std::unique_ptr<PrinterPort> make_port(const PortTarget& target,
       return std::make_unique<PipePort>(target.where, timings);
     case PortTarget::Kind::kSocket:
       return std::make_unique<SocketPort>(target.where, timings);
+    case PortTarget::Kind::kInvalid:
+      return std::make_unique<DeadPort>();
     case PortTarget::Kind::kFile:
       break;
   }
@@ -98,9 +129,19 @@ SystemPrinterPorts::~SystemPrinterPorts() = default;
 PrinterPort& SystemPrinterPorts::port(int index) {
   if (index < 0 || index > 3)
     return dead_;
-  if (!ports_[index])
-    ports_[index] = make_port(choose_target(index, env_), calls_, timings_);
+  if (!ports_[index]) {
+    targets_[index] = choose_target(index, env_);
+    ports_[index] = make_port(targets_[index], calls_, timings_);
+  }
   return *ports_[index];
+}
+
+std::string SystemPrinterPorts::describe(int index) {
+  if (index < 0 || index > 3)
+    return "invalid: no such port";
+  port(index);  // the target is chosen once, at the port's first use
+  std::error_code ec;
+  return describe_target(targets_[index], std::filesystem::current_path(ec).string());
 }
 
 void SystemPrinterPorts::flush_all() {
@@ -118,11 +159,13 @@ std::string describe_target(const PortTarget& target, const std::string& cwd) {
       return "command: " + target.where;
     case PortTarget::Kind::kSocket: {
       std::string host, port;
-      if (!parse_socket_address(target.where, host, port))
-        return "socket: " + target.where + " (not a HOST[:PORT] address)";
+      if (!parse_socket_address(target.where, host, port))  // refused by choose_target
+        return "socket: " + target.where;
       bool ipv6 = host.find(':') != std::string::npos;
       return "socket: " + (ipv6 ? "[" + host + "]" : host) + ":" + port;
     }
+    case PortTarget::Kind::kInvalid:
+      return "invalid: " + target.where;
     case PortTarget::Kind::kFile:
       break;
   }

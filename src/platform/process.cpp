@@ -32,6 +32,28 @@ std::vector<char*> c_array(const std::vector<std::string>& texts) {
   return out;
 }
 
+// Stops this program with the signal that stopped its child (Ctrl-Z's
+// SIGTSTP, or another stop signal) and returns once it is continued.
+void stop_as(int signal) {
+  if (signal != SIGTSTP && signal != SIGTTIN && signal != SIGTTOU) {
+    ::raise(SIGSTOP);
+    return;
+  }
+  struct sigaction stop {};
+  struct sigaction saved {};
+  stop.sa_handler = SIG_DFL;
+  sigemptyset(&stop.sa_mask);
+  ::sigaction(signal, &stop, &saved);
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, signal);
+  sigset_t old;
+  ::pthread_sigmask(SIG_UNBLOCK, &only, &old);
+  ::raise(signal);
+  ::pthread_sigmask(SIG_SETMASK, &old, nullptr);
+  ::sigaction(signal, &saved, nullptr);
+}
+
 }  // namespace
 
 FoundProgram find_program(const std::string& name, const std::string& search_path) {
@@ -93,13 +115,15 @@ int run_in_foreground(const std::string& path,
                       const std::vector<std::string>& argv,
                       const std::vector<std::string>& env) {
   ChildSignalsGuard guard;
-  // Ctrl-Z stops the whole foreground group, this program with the child, so
-  // the user's shell sees the job stop and can continue both.
-  struct sigaction stop {};
+  // Ctrl-Z reaches the child and this program alike. The child may first put
+  // its own screen away; this program stops only once the child has stopped,
+  // with the same signal, so that the shell's "Stopped" line and prompt come
+  // after whatever the child wrote. fg continues both.
+  struct sigaction ignore {};
   struct sigaction saved_stop {};
-  stop.sa_handler = SIG_DFL;
-  sigemptyset(&stop.sa_mask);
-  ::sigaction(SIGTSTP, &stop, &saved_stop);
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  ::sigaction(SIGTSTP, &ignore, &saved_stop);
   // The terminal whole: when this program's errors go elsewhere (a log),
   // the program's own (a shell's prompt among them) go to the terminal.
   posix_spawn_file_actions_t actions;
@@ -109,10 +133,17 @@ int run_in_foreground(const std::string& path,
   pid_t pid = -1;
   int error = spawn_process(path, argv, env, &actions, pid);
   posix_spawn_file_actions_destroy(&actions);
-  if (error == 0) {
+  while (error == 0) {
     int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    if (::waitpid(pid, &status, WUNTRACED) < 0) {
+      if (errno == EINTR)
+        continue;
+      break;
     }
+    if (!WIFSTOPPED(status))
+      break;  // it ended
+    stop_as(WSTOPSIG(status));
+    ::kill(pid, SIGCONT);  // continued alone (kill -CONT): the child goes on too
   }
   ::sigaction(SIGTSTP, &saved_stop, nullptr);
   return error;

@@ -45,7 +45,8 @@ int spawn_process(const std::string& path,
 // gets this program's standard input and output, and standard error too
 // unless that is not a terminal while the output is, when it gets the
 // output's terminal there as well. Meanwhile Ctrl-C and Ctrl-\ are the
-// program's alone and Ctrl-Z stops both. Gives 0 when the program ran,
+// program's alone, and Ctrl-Z stops this program too, once the program has
+// stopped (after it has put its screen away). Gives 0 when the program ran,
 // whatever its exit status, else the errno that kept it from starting.
 int run_in_foreground(const std::string& path,
                       const std::vector<std::string>& argv,

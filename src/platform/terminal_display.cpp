@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <climits>
 #include <clocale>
+#include <cstdlib>
 #include <cstring>
 #include <cwchar>
 #include <string>
@@ -65,19 +66,19 @@ bool TerminalDisplay::start() {
   std::setlocale(LC_CTYPE, "");
   if (!have_saved_)
     have_saved_ = ::tcgetattr(STDOUT_FILENO, &saved_) == 0;
+  const char* type = std::getenv("TERM");
+  if (type == nullptr || *type == 0)
+    return fail("TERM is not set, so the screen cannot be shown");
   screen_ = newterm(nullptr, stdout, stdin);
-  if (screen_ == nullptr) {
-    failed_ = true;
-    return false;
-  }
+  if (screen_ == nullptr)
+    return fail("the terminal \"" + std::string(type) + "\" is unknown to terminfo");
   set_term(screen_);
   if (terminfo_string("cup").empty()) {
     // No cursor addressing (dumb, hard-copy): no full screen here.
     endwin();
     delscreen(screen_);
     screen_ = nullptr;
-    failed_ = true;
-    return false;
+    return fail("the terminal \"" + std::string(type) + "\" cannot show the screen");
   }
   if (has_colors() && start_color() == OK && COLORS >= 8 && COLOR_PAIRS >= 64)
     colors_ = COLORS >= 16 ? 16 : 8;
@@ -112,6 +113,20 @@ bool TerminalDisplay::start() {
   too_small_ = false;
   cursor_state_ = -1;
   return true;
+}
+
+bool TerminalDisplay::fail(const std::string& cause) {
+  failed_ = true;
+  fault_ = cause + "; run it in a terminal such as xterm, or set TERM";
+  // Whatever curses did on its way to giving up, the modes are the user's.
+  if (have_saved_)
+    ::tcsetattr(STDOUT_FILENO, TCSANOW, &saved_);
+  return false;
+}
+
+std::string TerminalDisplay::fault() {
+  start();
+  return fault_;
 }
 
 bool TerminalDisplay::set_mode(int mode) {

@@ -39,6 +39,10 @@ class TerminalDisplay : public Display {
   void on_resize();
   // Only with the keyboard on the same terminal, and curses usable there.
   bool can_hand_over() const override;
+  // TERM unset, a type terminfo does not know, or no cursor addressing.
+  std::string fault() override;
+  // Not while the window is too small to show the screen.
+  bool takes_keys() const override { return !too_small_; }
   // Ends curses, sets the modes of the program's start, clears the screen and
   // writes the kept rows in their colours.
   void hand_over(const Frame& frame, int keep_rows) override;
@@ -48,8 +52,11 @@ class TerminalDisplay : public Display {
   void take_back() override;
 
  private:
-  // Starts curses once; false when the terminal cannot be driven.
+  // Starts curses once; false when the terminal cannot be driven (fault_
+  // says why).
   bool start();
+  // Notes why the terminal cannot be driven and puts its modes back; false.
+  bool fail(const std::string& cause);
   // Shows `frame`, redrawing only what differs from what is shown.
   void show(const Frame& frame);
   void draw_cell(int row, int col, const Cell& cell);
@@ -60,6 +67,7 @@ class TerminalDisplay : public Display {
 
   screen* screen_ = nullptr;
   bool failed_ = false;
+  std::string fault_;
   int mode_ = 0;
   int colors_ = 0;  // 16, 8, or 0 for no colours
   std::array<Glyph, 256> glyphs_{};

@@ -93,6 +93,7 @@ bool pause_printing(Program& p) {
   con.set_colors(colors::kUrgent);
   con.write_at(kPauseRow, 10, "Printing Paused -- Hit SPACEBAR to Continue OR  Q  to Abort.");
   for (;;) {
+    con.set_question(con.screen_words({row_of(kMessageArea, kPauseRow)}));
     int key = con.read_key();
     if (key == ' ')
       break;
@@ -271,6 +272,7 @@ void turn_over(Program& p) {
   p.con.show_message(21, 18, colors::kUrgent, " Now Turn the Paper OVER for the EVEN sides. ",
                      Bell::before);
   p.con.write_at(22, 26, " Strike any key when ready. ");
+  p.con.set_question(p.con.screen_words({Area{21, 2, 22, 79}}));
   p.con.read_key();
   p.con.clear_message_area();
   printer_setup(p);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <string>
+#include <string_view>
 
 namespace rv {
 namespace {
@@ -24,20 +26,35 @@ constexpr std::array<uint8_t, 2 * kBlockLines> kLineEnds = [] {
   return a;
 }();
 
+// What a status with an error says, as words.
+std::string_view status_words(uint8_t status) {
+  if (status & kStatusOutOfPaper)
+    return "out of paper";
+  if (status & kStatusTimeout)
+    return "no answer (time-out)";
+  return "I/O error";
+}
+
 // The printer error message on the status line: bell, message, one key (the
 // whole of it: a function key leaves no scan code behind), then the status
-// line is blanked again.
-void wait_out_printer_error(Program& p) {
-  p.con.status_message(10, kPrinterError, Bell::before);
-  p.con.read_key();
-  p.con.clear_status_line();
+// line is blanked again. The question of the wait names the port, where it
+// sends its bytes and what went wrong, for a user who cannot see the screen
+// and for the reason given when the keys run out.
+void wait_out_printer_error(Program& p, uint8_t status) {
+  Console& con = p.con;
+  con.status_message(10, kPrinterError, Bell::before);
+  const int port = p.settings.printer_port;
+  con.set_question(con.screen_words({kStatusLine}) + " -- LPT" + std::to_string(port + 1) + " (" +
+                   p.ports.describe(port) + "): " + std::string(status_words(status)));
+  con.read_key();
+  con.clear_status_line();
 }
 
 // The send loop of one byte, entered with the status just read before it.
 void send_after_status(Program& p, PrinterPort& port, uint8_t byte, uint8_t status) {
   for (;;) {
     if (status & kStatusErrorMask) {
-      wait_out_printer_error(p);
+      wait_out_printer_error(p, status);
       status = port.status();
       continue;
     }
@@ -75,8 +92,8 @@ void printer_send_bytes(Program& p, const uint8_t* data, size_t count) {
 void printer_end_job(Program& p) {
   PrinterPort& port = p.ports.port(p.settings.printer_port);
   port.end_job();
-  while (port.status() & kStatusErrorMask)
-    wait_out_printer_error(p);
+  for (uint8_t status; (status = port.status()) & kStatusErrorMask;)
+    wait_out_printer_error(p, status);
 }
 
 void printer_send_text(Program& p, std::string_view text) {

@@ -14,6 +14,7 @@ void Console::move_to(int row, int col) {
 }
 
 void Console::write(std::string_view text) {
+  asked_ = false;
   int row = frame_.cursor_row;
   int col = frame_.cursor_col;
   if (row >= 1 && row <= kScreenRows) {
@@ -36,6 +37,7 @@ void Console::write_at(int row, int col, std::string_view text) {
 }
 
 void Console::clear_screen() {
+  asked_ = false;
   for (auto& row : frame_.cells)
     row.fill(Cell{' ', attr_});
   move_to(1, 1);
@@ -132,7 +134,73 @@ int Console::get_raw_key() {
   if (before_wait_)
     before_wait_();
   refresh();
-  return keys_.read_byte();
+  if (scan_pending_) {
+    scan_pending_ = false;
+    return keys_.read_byte();
+  }
+  if (!asked_ && display_.asks_questions()) {
+    display_.ask(question());
+    asked_ = true;
+  }
+  int key;
+  try {
+    key = next_key_byte();
+  } catch (InputEnded& e) {
+    if (e.question.empty())
+      e.question = question();
+    throw;
+  }
+  question_.clear();
+  scan_pending_ = key == 0;
+  return key;
+}
+
+int Console::next_key_byte() {
+  for (;;) {
+    int key = keys_.read_byte();
+    if (display_.takes_keys())
+      return key;
+    drop_key(key);
+  }
+}
+
+void Console::drop_key(int first_byte) {
+  if (first_byte == 0)
+    keys_.read_byte();  // the scan code goes with it
+  beep();
+}
+
+void Console::set_question(std::string question) {
+  question_ = std::move(question);
+  asked_ = false;
+}
+
+std::string Console::question() const {
+  if (!question_.empty())
+    return question_;
+  std::string words = screen_words({kMessageArea, kStatusLine});
+  return words.empty() ? "waiting for a key" : words;
+}
+
+std::string Console::screen_words(std::initializer_list<Area> areas) const {
+  std::string words;
+  for (const Area& area : areas) {
+    for (int row = area.top; row <= area.bottom; ++row) {
+      std::string text = text_at(row, area.left, area.right);
+      bool blank = true;  // the last character kept, or the start
+      for (char c : text) {
+        if (c == ' ') {
+          blank = true;
+          continue;
+        }
+        if (blank && !words.empty())
+          words += ' ';
+        blank = false;
+        words += c;
+      }
+    }
+  }
+  return words;
 }
 
 int Console::read_key() {
@@ -155,7 +223,12 @@ bool Console::key_ready() {
     next_poll_ = now + poll_interval_;
     refresh();
   }
-  return keys_.key_ready();
+  while (keys_.key_ready()) {
+    if (display_.takes_keys())
+      return true;
+    drop_key(keys_.read_byte());
+  }
+  return false;
 }
 
 void Console::put_console_char(uint8_t ch) {

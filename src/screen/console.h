@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -84,7 +85,12 @@ class Console {
   // A status-line message: show_message on row 25 in the status colours.
   void status_message(int col, std::string_view text, Bell bell);
   // Waits for a key and gives one byte: a character code, or 0 for a special
-  // key, whose scan code the next call gives at once.
+  // key, whose scan code the next call gives at once. While the display
+  // cannot show the screen (a window too small), each key is dropped with the
+  // bell and the wait goes on. Where the screen is not shown but someone
+  // types the keys, the wait's question is written as a line first (once,
+  // until the screen changes other than by an echo); when the keys have run
+  // out, the InputEnded thrown carries the question.
   int get_raw_key();
   // Waits for a key; a special key gives 7 and leaves nothing behind.
   int read_key();
@@ -102,8 +108,21 @@ class Console {
   // echo stays between the cursor's column and column 79: a longer line shows
   // its end there, and all of it is kept.
   void read_line(std::string& line, size_t capacity);
+  // --- The question of a key wait ----------------------------------------
+  // What the next key wait asks, in words (UTF-8); without it a wait asks
+  // what the message area and the status line say.
+  void set_question(std::string question);
+  // The words of some areas of the screen: each row without its outer
+  // blanks and with runs of blanks made one, the rows that are not blank
+  // joined by a blank, as UTF-8.
+  std::string screen_words(std::initializer_list<Area> areas) const;
+
   // Switches to text mode 2, 3 or 7; returns false when the display can't.
   bool set_screen_mode(int mode);
+  // True when there is a terminal to show the screen on (see Display).
+  bool has_screen() const { return display_.has_screen(); }
+  // Why the display cannot show the screen; empty when it can.
+  std::string display_fault() { return display_.fault(); }
   // Returns the display to the mode of the program's start.
   void restore_screen_mode();
   // True when another program can be given the terminal (there is one, and
@@ -146,6 +165,13 @@ class Console {
 
  private:
   void put_console_char(uint8_t ch);
+  // The question of the wait about to begin.
+  std::string question() const;
+  // One key byte from the keyboard, dropping whole keys (with the bell)
+  // while the display takes none.
+  int next_key_byte();
+  // Drops the key that begins with `first_byte`, with the bell.
+  void drop_key(int first_byte);
   void draw_box(Colors colors, const Area& corners, const char glyphs[6]);
   void blank_with_cursor_off(const Area& area);
 
@@ -159,6 +185,9 @@ class Console {
   Clock clock_ = [] { return std::chrono::steady_clock::now(); };
   unsigned poll_calls_ = 0;
   std::function<void()> before_wait_;
+  std::string question_;       // set_question's, until the wait that asks it
+  bool asked_ = false;         // the screen has not changed since the last question
+  bool scan_pending_ = false;  // the last byte given was 0: the scan code is next
 };
 
 // The upper-case letter for a letter key; 7 for any other key.

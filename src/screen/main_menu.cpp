@@ -115,7 +115,7 @@ void draw_main_menu(Program& p) {
   con.write_at(kHelpRow, 2,
                "Pick Letter or:Alt-V - View:Alt-S - Shell:P - Print:S - Save Settings:Q - Quit");
   con.set_colors(colors::kEmphasis);
-  con.write_at(kSelectionRow, 29, "Your Selection \xC4\xC4\xAF");
+  con.write_at(kSelectionPrompt.top, kSelectionPrompt.left, "Your Selection \xC4\xC4\xAF");
 }
 
 void show_settings_panel(Program& p) {

@@ -80,6 +80,7 @@ void show_opening_screen(Console& con) {
   con.write_at(19, 21, " Thank you for saving paper and trees. ");
   con.set_colors(colors::kEmphasis);
   con.write_at(21, 24, "...Any Key for the MAIN MENU...");
+  con.set_question(con.screen_words({Area{21, 24, 21, 54}}));
   con.read_key();
 }
 

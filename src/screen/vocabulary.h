@@ -65,8 +65,10 @@ constexpr Area row_of(const Area& area, int row) {
 // The main frame (single line); row 1 carries the menu title.
 constexpr Area kMainFrame{1, 1, 24, 80};
 constexpr int kTitleRow = 1;
-// The selection prompt's row, and the field where the menu takes its key.
+// The selection prompt's row, the prompt, and the field where the menu takes
+// its key.
 constexpr int kSelectionRow = 13;
+constexpr Area kSelectionPrompt{kSelectionRow, 29, kSelectionRow, 46};
 constexpr Area kSelectionField{kSelectionRow, 49, kSelectionRow, 61};
 // The menu's help line, and the divider that carries " Message Area ".
 constexpr int kHelpRow = 14;

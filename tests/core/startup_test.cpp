@@ -61,7 +61,7 @@ class StartupFilesTest : public ::testing::Test {
            bool config_file = false,
            bool settings_in_force = false,
            bool turn_over = false) {
-    t.env.set("RECTOVER", "/nonexistent:" + lib_);
+    ready(t);
     const CommandLine command_line = parse_command_line(args);
     size_t loop_keys =
         script_start_keys(t.keys, command_line.args, config_file, settings_in_force, turn_over);
@@ -77,6 +77,14 @@ class StartupFilesTest : public ::testing::Test {
     if (loop_keys == 0)
       message_at_loop_ = t.p.message_pending;
     return ok;
+  }
+
+  // The search path of every run here.
+  void ready(TestProgram& t) const { t.env.set("RECTOVER", "/nonexistent:" + lib_); }
+  // As with no terminal at all: no screen, no text mode.
+  static void no_screen(TestProgram& t) {
+    t.display.screen = false;
+    t.display.accept({});
   }
 
   bool message_at_loop_ = false;
@@ -149,14 +157,102 @@ TEST_F(StartupFilesTest, ConfigurationFileSkipsTheDisplayQuestion) {
   EXPECT_EQ(t.p.doc_path, lib_ + "/report.doc");
 }
 
-TEST(StartupTest, NoTextModeEndsWithTheVideoModeLine) {
-  TestProgram t;
-  t.display.accept({});  // takes no mode, as with no terminal
+// A run's outcome: exit status, standard output and standard error.
+struct Outcome {
+  int status;
+  std::string out, err;
+};
+
+bool nothing_printed(const TestProgram& t) {
+  for (int port = 0; port < 4; ++port)
+    if (!t.printed(port).empty())
+      return false;
+  return true;
+}
+
+Outcome run_to_end(TestProgram& t, const std::vector<std::string>& args) {
   std::ostringstream out, err;
-  EXPECT_EQ(run_program(t.p, parse_command_line({"REPORT", "/p"}), out, err), 0);
-  EXPECT_EQ(out.str(), "This computer does not support a required video mode\n");
-  EXPECT_FALSE(t.p.print_now);  // nothing after the display question ran
-  EXPECT_FALSE(t.display.restored());
+  int status = run_program(t.p, parse_command_line(args), out, err);
+  return {status, out.str(), err.str()};
+}
+
+TEST_F(StartupFilesTest, WithoutAScreenThereIsNoDisplayQuestion) {
+  {
+    SCOPED_TRACE("/p prints with the built-in settings");
+    TestProgram t;
+    ready(t);
+    no_screen(t);
+    Outcome o = run_to_end(t, {"REPORT", "/p"});
+    EXPECT_EQ(o.status, 0);
+    EXPECT_EQ(o.out + o.err, "");
+    EXPECT_EQ(t.p.video_mode, 3);
+    EXPECT_EQ(t.printed(), testing::kSetup11 + "A short report.\r\n" + testing::blanks(65));
+  }
+  {
+    SCOPED_TRACE("a key script drives the menu; U saves mode 3");
+    TestProgram t;
+    ready(t);
+    no_screen(t);
+    t.keys.type("uq");  // the configuration names no settings file: Q quits at once
+    t.keys.type("y");
+    Outcome o = run_to_end(t, {"REPORT"});
+    EXPECT_EQ(o.status, 0);
+    EXPECT_EQ(t.keys.remaining(), 0u);
+    EXPECT_EQ(tmp_.read("work/RectoVER.CFG"), format_config_line(default_settings(), 3));
+  }
+}
+
+TEST_F(StartupFilesTest, ATerminalThatCannotShowTheScreenEndsTheRunWithItsCause) {
+  const std::string cause =
+      "the terminal \"dumb\" cannot show the screen; run it in a terminal such as xterm, or set "
+      "TERM";
+  for (bool config : {false, true}) {
+    SCOPED_TRACE(config ? "with a configuration" : "without a configuration");
+    if (config)
+      tmp_.write("work/RECTOVER.CFG", format_config_line(kMine, 3));
+    TestProgram t;
+    ready(t);
+    t.display.accept({});  // as the terminal: no mode can be set
+    t.display.fault_text = cause;
+    Outcome o = run_to_end(t, {"REPORT", "/p"});  // no key is needed
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.out, "This computer does not support a required video mode\n");
+    EXPECT_EQ(o.err, "rectover: " + cause + "\n");
+    EXPECT_TRUE(nothing_printed(t));
+    EXPECT_EQ(t.display.presents(), 0);  // nothing was drawn
+  }
+}
+
+TEST_F(StartupFilesTest, PrintAtOnceNamesWhatItCouldNotOpenAndPrintsNothing) {
+  tmp_.mkdir("lib/FOLDER.DPS");
+  struct Case {
+    std::vector<std::string> args;
+    std::string err;
+  } cases[] = {
+      {{"REPORT", "MIEN", "/p"}, "rectover: MIEN.DPS: settings file not found\n"},
+      {{"REPORT", "folder", "/p"}, "rectover: " + lib_ + "/FOLDER.DPS: settings file cannot be read\n"},
+      {{"NOSUCH", "/p"}, "rectover: NOSUCH.DOC: document not found\n"},
+      {{"NOSUCH", "MIEN", "/p"},
+       "rectover: MIEN.DPS: settings file not found\nrectover: NOSUCH.DOC: document not found\n"},
+  };
+  for (bool config : {false, true}) {
+    if (config)
+      tmp_.write("work/RECTOVER.CFG", format_config_line(kMine, 3));
+    for (const Case& c : cases) {
+      SCOPED_TRACE(::testing::PrintToString(c.args) + (config ? " with" : " without") +
+                   " a configuration");
+      TestProgram t;
+      ready(t);
+      if (!config)
+        t.keys.type("n");  // the display question
+      Outcome o = run_to_end(t, c.args);
+      EXPECT_EQ(o.status, 1);
+      EXPECT_EQ(o.out, "");
+      EXPECT_EQ(o.err, c.err);
+      EXPECT_TRUE(nothing_printed(t));
+      EXPECT_EQ(t.keys.remaining(), 0u);
+    }
+  }
 }
 
 TEST(StartupTest, PrintSwitchMatchesOnlyTheWholeArgument) {

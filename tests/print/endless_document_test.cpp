@@ -44,6 +44,7 @@ class SinkPorts : public PrinterPorts {
  public:
   PrinterPort& port(int) override { return sink; }
   void flush_all() override {}
+  std::string describe(int) override { return "memory"; }
   SinkPort sink;
 };
 

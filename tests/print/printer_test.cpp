@@ -209,6 +209,7 @@ class BlockPorts : public PrinterPorts {
  public:
   PrinterPort& port(int) override { return lpt1; }
   void flush_all() override {}
+  std::string describe(int) override { return "memory"; }
   BlockPort lpt1;
 };
 

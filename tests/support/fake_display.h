@@ -1,11 +1,15 @@
 // A display for tests: the frame lives in memory only; it accepts the text
 // modes it is given, counts bells and presents, and can keep every frame it
 // is shown. It may let other programs start as if it had a terminal, and
-// then notes the screen it handed over with.
+// then notes the screen it handed over with. It can play a run without a
+// screen, a terminal that cannot show the screen, a window too small, and
+// keys typed where the screen is not shown (keeping the questions asked).
 #pragma once
 
 #include <functional>
 #include <set>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/display.h"
@@ -41,6 +45,11 @@ class FakeDisplay : public Display {
     kept_rows_ = keep_rows;
   }
   void take_back() override { ++take_backs_; }
+  bool has_screen() const override { return screen; }
+  std::string fault() override { return fault_text; }
+  bool takes_keys() const override { return !too_small; }
+  bool asks_questions() const override { return asking; }
+  void ask(std::string_view question) override { questions.emplace_back(question); }
 
   // The modes set_mode accepts from now on.
   void accept(std::set<int> modes) { accepted_ = std::move(modes); }
@@ -58,6 +67,11 @@ class FakeDisplay : public Display {
   bool keep_frames = false;       // when set, present() keeps each frame in `frames`
   std::vector<Frame> frames;      // the frames shown, in order
   std::function<void()> on_bell;  // runs at every bell
+  bool screen = true;             // false: no terminal at all (has_screen)
+  std::string fault_text;         // why the terminal cannot show the screen
+  bool too_small = false;         // keys are dropped while set
+  bool asking = false;            // questions are written (asks_questions)
+  std::vector<std::string> questions;  // each question asked, in order
 
  private:
   std::set<int> accepted_;

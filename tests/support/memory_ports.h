@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/printer_port.h"
@@ -55,6 +56,9 @@ class MemoryPorts : public PrinterPorts {
   void flush_all() override {
     for (auto& port : ports)
       port.flush();
+  }
+  std::string describe(int index) override {
+    return index < 0 || index > 3 ? "no such port" : "memory";
   }
   MemoryPort ports[4];
 
