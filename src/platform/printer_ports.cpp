@@ -86,7 +86,8 @@ PortTarget choose_target(int index, const Environment& env, const PathProbe& pro
     if (address.empty())
       return invalid("socket:// names no host");
     if (!parse_socket_address(address, host, port))
-      return invalid(v + " is not socket://HOST[:PORT] with a PORT from 1 to 65535");
+      return invalid(host.empty() ? v + " is not socket://HOST[:PORT]"
+                                  : v + ": the port must be a number from 1 to 65535");
     t.kind = PortTarget::Kind::kSocket;
     t.where = address;
     return t;

@@ -273,6 +273,37 @@ TEST(CommandLoopTest, PrintsWithPAndKeepsItsStatusMessageUntilTheNextAcceptedKey
   EXPECT_EQ(n.t.ports.ports[0].job_ends.size(), 1u);
 }
 
+TEST(CommandLoopTest, KeysTypedIntoAWindowTooSmallChangeNothingAndPrintNothing) {
+  testing::TempDir tmp;
+  MenuFixture m;
+  m.t.p.doc_path = tmp.write("LETTER.DOC", "Dear reader,\r\n");
+  m.t.display.too_small = true;
+  // P Y would print, W 9 Enter set the width; then the window is big again
+  // and the menu takes Q (and Y at the quit question) as usual.
+  m.t.display.on_bell = [&m] { m.t.display.too_small = m.t.display.bells() < 5; };
+  m.t.keys.type("pyw9\rqy");
+  EXPECT_TRUE(m.run());
+  EXPECT_TRUE(m.t.printed().empty());
+  EXPECT_EQ(m.t.p.settings, default_settings());
+  EXPECT_EQ(m.bells[1], 6);  // the five dropped keys, then the quit question's own
+  EXPECT_EQ(m.text_at(1, 19, 22, 57), "Are you SURE you want to quit? (Y/N)");
+}
+
+TEST(CommandLoopTest, WhereTheScreenIsNotSeenTheMenuAsksInWords) {
+  MenuFixture m;
+  m.t.display.asking = true;
+  m.leave_messages();
+  m.t.keys.type("1qy");
+  EXPECT_TRUE(m.run());
+  ASSERT_EQ(m.t.display.questions.size(), 3u);
+  EXPECT_EQ(m.t.display.questions[0],
+            "LETTER.DOC was not found a status message Your Selection ──»");
+  EXPECT_EQ(m.t.display.questions[1], m.t.display.questions[0]);  // asked again after a refused key
+  EXPECT_EQ(m.t.display.questions[2],
+            "RectoVER settings are NOT saved yet! Are you SURE you want to quit? (Y/N) Hit Enter or "
+            "Esc to Abort and Return to RectoVER.");
+}
+
 TEST(CommandLoopTest, EveryLetterOpensItsDialog) {
   struct Case {
     const char* keys;  // the letter, then what leaves its dialog

@@ -43,6 +43,20 @@ $ports"
 [ "$(awk '{ if (length($0) > 79) print }' <<<"$out")" = "" ] || e2e_fail "--help has lines over 79 columns"
 [ -z "$(ls -A)" ] || e2e_fail "--help left files: $(ls -A)"
 
+# Values that cannot work are refused, with the reason; the scheme of a
+# socket is taken in any case.
+RECTOVER_LPT1='|  ' RECTOVER_LPT2='' RECTOVER_LPT3=socket://printserver:lpd \
+  RECTOVER_LPT4=SOCKET://printserver run --help
+ports=$(sed -n '/^Printer ports now:$/,/^$/p' <<<"$out")
+expected="Printer ports now:
+  LPT1  invalid: | names no command
+  LPT2  invalid: RECTOVER_LPT2 is empty; unset it for the default
+  LPT3  invalid: socket://printserver:lpd: the port must be a number from 1 to 65535
+  LPT4  socket: printserver:9100"
+[ "$ports" = "$expected" ] || e2e_fail "--help refused ports:
+$ports"
+[ $status -eq 0 ] || e2e_fail "--help with refused ports: status $status"
+
 # Unset: the parallel device when there is one, else a file here.
 if [ ! -e /dev/lp1 ]; then
   unset RECTOVER_LPT2

@@ -106,8 +106,9 @@ e2e_pass() {
 # session, in an empty directory of its own ($E2E_DIR/SESSION). Set
 # E2E_STDIN to a file to give the program that as standard input, and
 # E2E_STDOUT to a file to send its standard output there, and E2E_RUN_TERM
-# to run it under another terminal type. When the program
-# ends, the session stays open so that the terminal's state can be checked.
+# to run it under another terminal type (`none`: with TERM unset). When the
+# program ends, the session stays open so that the terminal's state can be
+# checked.
 e2e_start() {
   local session=$1
   shift
@@ -118,7 +119,11 @@ e2e_start() {
     echo 'ulimit -c 0'
     printf 'cd %q\n' "$dir"
     echo 'export LANG=C.UTF-8 LC_ALL=C.UTF-8'
-    [ -z "${E2E_RUN_TERM:-}" ] || printf 'export TERM=%q\n' "$E2E_RUN_TERM"
+    case ${E2E_RUN_TERM:-} in
+      "") ;;
+      none) echo 'unset TERM' ;;
+      *) printf 'export TERM=%q\n' "$E2E_RUN_TERM" ;;
+    esac
     printf 'export HOME=%q RECTOVER=%q\n' "$dir" "$dir"
     echo 'stty -g >stty.before'
     printf '( echo $BASHPID >pid; exec %q' "$E2E_BIN"

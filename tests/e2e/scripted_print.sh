@@ -44,33 +44,61 @@ expect_both_passes "$dir/out.prn"
 
 # Without a terminal a print at once that does not print says why on standard
 # error and ends with status 1: no such document, a port that prints into the
-# document, a document that cannot be read.
+# document, a document that cannot be read, a misspelt settings file (which
+# would print with settings nobody asked for).
 failed_dir="$E2E_DIR/failed"
 mkdir -p "$failed_dir"
 printf '0 11.000000 8.500000 6 66 0 0 0 80 0 0 0 0 1 3' >"$failed_dir/RECTOVER.CFG"
 printf 'One line.\r\n' >"$failed_dir/SHORT.DOC"
 printf 'x\r\n' >"$failed_dir/SECRET.DOC"
+printf '0 11.000000 8.500000 6 66 0 0 0 80 0 0 0 0 1' >"$failed_dir/MINE.DPS"
 chmod 000 "$failed_dir/SECRET.DOC"
 failures=(
-  "NOSUCH|$failed_dir/out.prn|rectover: You Must select a FILE to print FIRST!"
-  "SHORT|$failed_dir/SHORT.DOC|rectover: LPT1 prints INTO this FILE! Choose another Port."
+  "NOSUCH|/p|$failed_dir/out.prn|rectover: NOSUCH.DOC: document not found"
+  "SHORT|/p|$failed_dir/SHORT.DOC|rectover: LPT1 prints INTO this FILE! Choose another Port."
+  "SHORT|MIEN|$failed_dir/out.prn|rectover: MIEN.DPS: settings file not found"
 )
 # Permissions bind only those who are not root.
 if ! cat "$failed_dir/SECRET.DOC" >/dev/null 2>&1; then
-  failures+=("SECRET|$failed_dir/out.prn|rectover: You Must select a FILE to print FIRST!")
+  failures+=("SECRET|/p|$failed_dir/out.prn|rectover: $failed_dir/SECRET.DOC: document cannot be read")
 fi
 for failure in "${failures[@]}"; do
-  IFS='|' read -r document port message <<<"$failure"
+  IFS='|' read -r document second port message <<<"$failure"
   set +e
   (cd "$failed_dir" && HOME=$failed_dir RECTOVER=$failed_dir RECTOVER_LPT1=$port \
-    "$E2E_BIN" "$document" /p </dev/null >log 2>err)
+    "$E2E_BIN" "$document" "$second" /p </dev/null >log 2>err)
   status=$?
   set -e
-  [ $status -eq 1 ] || e2e_fail "$document: status $status, expected 1"
+  [ $status -eq 1 ] || e2e_fail "$document $second: status $status, expected 1"
   [ "$(cat "$failed_dir/err")" = "$message" ] ||
-    e2e_fail "$document: standard error '$(cat "$failed_dir/err")', expected '$message'"
+    e2e_fail "$document $second: standard error '$(cat "$failed_dir/err")', expected '$message'"
+  [ ! -e "$failed_dir/out.prn" ] || e2e_fail "$document $second: printed"
 done
 [ "$(cat "$failed_dir/SHORT.DOC")" = $'One line.\r' ] || e2e_fail "the document was written into"
+
+# A port value that cannot work is refused: the printer error, and at the end
+# of the keys its reason and then why the run ended.
+refused=(
+  "|" "| names no command"
+  " " "RECTOVER_LPT1 is blank; unset it for the default"
+  "" "RECTOVER_LPT1 is empty; unset it for the default"
+  "socket://" "socket:// names no host"
+  "socket://printserver:0" "socket://printserver:0: the port must be a number from 1 to 65535"
+)
+for ((i = 0; i < ${#refused[@]}; i += 2)); do
+  set +e
+  (cd "$failed_dir" && HOME=$failed_dir RECTOVER=$failed_dir RECTOVER_LPT1=${refused[i]} \
+    "$E2E_BIN" SHORT /p </dev/null >log 2>err)
+  status=$?
+  set -e
+  want="rectover: Printer ERROR, Check Printer then hit any key to Continue. -- LPT1 (invalid: ${refused[i + 1]}): I/O error
+rectover: standard input ended while a key was needed"
+  [ $status -eq 1 ] || e2e_fail "RECTOVER_LPT1='${refused[i]}': status $status, expected 1"
+  [ "$(cat "$failed_dir/err")" = "$want" ] ||
+    e2e_fail "RECTOVER_LPT1='${refused[i]}': standard error '$(cat "$failed_dir/err")'"
+done
+[ "$(LC_ALL=C ls "$failed_dir")" = "$(printf '%s\n' MINE.DPS RECTOVER.CFG SECRET.DOC SHORT.DOC err log)" ] ||
+  e2e_fail "files made: $(ls "$failed_dir")"
 
 # In a terminal, without a configuration: N answers the display question and
 # the x that comes with it pauses the first pass.

@@ -11,12 +11,15 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <future>
+#include <map>
 #include <mutex>
 #include <thread>
 
 #include "platform/port_targets.h"
 #include "platform/port_test_util.h"
+#include "platform/printer_ports.h"
 #include "platform/signals.h"
+#include "support/map_environment.h"
 
 namespace rv {
 namespace {
@@ -150,6 +153,20 @@ TEST(SocketPortTest, BytesArriveInOrderOneConnectionPerJob) {
     ASSERT_EQ(port.send(static_cast<uint8_t>(c)), kStatusReady);
   port.end_job();
   EXPECT_TRUE(same_bytes(conn2.get(), "\x1b@second job\r\n\f"));
+  ::close(listener);
+}
+
+TEST(SocketPortTest, TheSchemeIsTakenInAnyCase) {
+  int listener = listen_on(0);
+  ASSERT_GE(listener, 0);
+  rv::testing::MapEnvironment env(std::map<std::string, std::string>{
+      {"RECTOVER_LPT1", "SOCKET://127.0.0.1:" + std::to_string(port_of(listener))}});
+  SystemPrinterPorts ports(env);
+  auto conn = accept_one(listener);
+  EXPECT_TRUE(send_all(ports.port(0), "raw bytes").empty());
+  ports.port(0).end_job();
+  EXPECT_EQ(ports.port(0).status(), kStatusReady);
+  EXPECT_TRUE(same_bytes(conn.get(), "raw bytes"));
   ::close(listener);
 }
 

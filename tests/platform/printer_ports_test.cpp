@@ -59,6 +59,10 @@ TEST(ChooseTargetTest, VariableNamesTheTarget) {
       {"|lp -d dotmatrix -o raw", Kind::kPipe, "lp -d dotmatrix -o raw", DeviceKind::kParallel},
       {"socket://printserver:9100", Kind::kSocket, "printserver:9100", DeviceKind::kParallel},
       {"socket://10.1.1.5", Kind::kSocket, "10.1.1.5", DeviceKind::kParallel},
+      {"SOCKET://printserver", Kind::kSocket, "printserver", DeviceKind::kParallel},
+      {"Socket://[::1]:9101", Kind::kSocket, "[::1]:9101", DeviceKind::kParallel},
+      {"| lp", Kind::kPipe, " lp", DeviceKind::kParallel},
+      {" out.prn", Kind::kFile, " out.prn", DeviceKind::kParallel},  // a name with a blank
       {"/var/spool/rectover/lpt1.out", Kind::kFile, "/var/spool/rectover/lpt1.out",
        DeviceKind::kParallel},
       {"out.prn", Kind::kFile, "out.prn", DeviceKind::kParallel},
@@ -85,9 +89,39 @@ TEST(ChooseTargetTest, VariableNamesTheTarget) {
   }
 }
 
-TEST(ChooseTargetTest, UnsetOrEmptyVariableGivesTheParallelDeviceIfItExistsElseAFile) {
+TEST(ChooseTargetTest, ValuesThatCannotWorkAreRefusedWithTheReason) {
+  struct Case {
+    const char* value;
+    const char* why;
+  } cases[] = {
+      {"", "RECTOVER_LPT2 is empty; unset it for the default"},
+      {" \t ", "RECTOVER_LPT2 is blank; unset it for the default"},
+      {"|", "| names no command"},
+      {"|   ", "| names no command"},
+      {"socket://", "socket:// names no host"},
+      {"SOCKET://", "socket:// names no host"},
+      {"socket://:9100", "socket://:9100 is not socket://HOST[:PORT]"},
+      {"socket://printserver:", "socket://printserver:: the port must be a number from 1 to 65535"},
+      {"socket://printserver:0", "socket://printserver:0: the port must be a number from 1 to 65535"},
+      {"socket://printserver:99999",
+       "socket://printserver:99999: the port must be a number from 1 to 65535"},
+      {"socket://printserver:lpd",
+       "socket://printserver:lpd: the port must be a number from 1 to 65535"},
+  };
+  auto probe = fake_paths({{"/dev/lp1", kParallelPrinter}});
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string("'") + c.value + "'");
+    MapEnvironment env(std::map<std::string, std::string>{{"RECTOVER_LPT2", c.value}});
+    PortTarget t = choose_target(1, env, probe);
+    EXPECT_EQ(t.kind, Kind::kInvalid);
+    EXPECT_EQ(t.where, c.why);
+    EXPECT_EQ(describe_target(t, "/"), std::string("invalid: ") + c.why);
+  }
+}
+
+TEST(ChooseTargetTest, UnsetVariableGivesTheParallelDeviceIfItExistsElseAFile) {
   auto probe = fake_paths({{"/dev/lp0", kParallelPrinter}, {"/dev/lp2", kParallelPrinter}});
-  MapEnvironment env({{"RECTOVER_LPT3", ""}, {"RECTOVER_LPT4", "|cat"}});
+  MapEnvironment env(std::map<std::string, std::string>{{"RECTOVER_LPT4", "|cat"}});
   std::pair<Kind, std::string> want[] = {{Kind::kDevice, "/dev/lp0"},
                                          {Kind::kFile, "LPT2.PRN"},
                                          {Kind::kDevice, "/dev/lp2"},
@@ -140,6 +174,26 @@ TEST(SystemPrinterPortsTest, PortsSendToTheirTargetsAndFlushTogether) {
   PrinterPort& none = ports.port(4);
   EXPECT_EQ(none.status(), kStatusIoError);
   EXPECT_EQ(none.send('x'), kStatusIoError);
+
+  EXPECT_EQ(ports.describe(0), "file: " + spool);
+  EXPECT_EQ(ports.describe(3), "command: cat > '" + dir.path("piped") + "'");
+}
+
+TEST(SystemPrinterPortsTest, ARefusedValuePrintsNothingAndSaysWhy) {
+  TempDir dir;
+  rv::testing::CurrentDirectory here(dir.path());
+  MapEnvironment env({{"RECTOVER_LPT1", "|"}, {"RECTOVER_LPT2", " "}});
+  SystemPrinterPorts ports(env);
+  for (int i : {0, 1}) {
+    PrinterPort& port = ports.port(i);
+    EXPECT_EQ(port.initialise() & kStatusErrorMask, kStatusIoError);
+    EXPECT_EQ(port.status() & kStatusErrorMask, kStatusIoError);
+    EXPECT_EQ(port.send('x') & kStatusErrorMask, kStatusIoError);
+    port.end_job();
+  }
+  EXPECT_EQ(ports.describe(0), "invalid: | names no command");
+  EXPECT_EQ(ports.describe(1), "invalid: RECTOVER_LPT2 is blank; unset it for the default");
+  EXPECT_TRUE(std::filesystem::is_empty(dir.path()));  // no file named by a blank
 }
 
 TEST(SystemPrinterPortsTest, DefaultFileIsInTheCurrentDirectoryAndJobsEndAtTheEnd) {
@@ -225,9 +279,7 @@ TEST(DescribeTargetTest, SaysWhereTheBytesGo) {
       {{Kind::kPipe, "lp -d dotmatrix -o raw"}, "/", "command: lp -d dotmatrix -o raw"},
       {{Kind::kSocket, "printserver"}, "/", "socket: printserver:9100"},
       {{Kind::kSocket, "[fe80::1]:9101"}, "/", "socket: [fe80::1]:9101"},
-      {{Kind::kSocket, "printserver:99999"},
-       "/",
-       "socket: printserver:99999 (not a HOST[:PORT] address)"},
+      {{Kind::kInvalid, "| names no command"}, "/", "invalid: | names no command"},
       {{Kind::kFile, "LPT1.PRN"}, "/home/me", "file: /home/me/LPT1.PRN"},
       {{Kind::kFile, "LPT1.PRN"}, "/", "file: /LPT1.PRN"},
       {{Kind::kFile, "/var/spool/lpt1"}, "/home/me", "file: /var/spool/lpt1"},

@@ -478,6 +478,19 @@ TEST(PrintRunTest, TurnOverEndsTheJobAsksAndSetsThePrinterUpAgain) {
   EXPECT_EQ(t.ports.ports[0].job_ends, (std::vector<size_t>{s.bytes.size(), t.printed().size()}));
 }
 
+TEST(PrintRunTest, WhereTheScreenIsNotSeenTheTurnOverIsAskedInWords) {
+  TempDir dir;
+  TestProgram t;
+  t.display.asking = true;
+  t.p.settings = worked_example_double();
+  t.p.doc_path = dir.write("doc.txt", doc_lines(1, 270));
+  t.keys.key('k').hold(kNoPause);
+  EXPECT_TRUE(print_document(t.p));
+  EXPECT_EQ(t.display.questions,
+            std::vector<std::string>{
+                "Now Turn the Paper OVER for the EVEN sides. Strike any key when ready."});
+}
+
 void expect_stopped_with_message(TestProgram& t, int bells) {
   EXPECT_EQ(t.con.row_text(25), sp(17) + " Cannot read the document, printing stopped. " + sp(18));
   EXPECT_EQ(t.con.row_colors(25).substr(34, 90), repeat("4f", 45));

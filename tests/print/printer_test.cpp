@@ -47,6 +47,37 @@ TEST(PrinterSendTest, ErrorBeforeTheByteShowsMessageWaitsForKeyThenSendsOnce) {
   EXPECT_EQ(t.con.row_text(25), sp(80));  // blank again
 }
 
+TEST(PrinterSendTest, TheErrorsQuestionNamesThePortAndWhatWentWrong) {
+  const std::pair<uint8_t, const char*> cases[] = {
+      {kStatusOutOfPaper | kStatusIoError, "out of paper"},
+      {kStatusSelected | kStatusTimeout, "no answer (time-out)"},
+      {kStatusIoError, "I/O error"},
+  };
+  for (auto [status, words] : cases) {
+    SCOPED_TRACE(words);
+    const std::string question =
+        std::string("Printer ERROR, Check Printer then hit any key to Continue. -- LPT2 (memory): ") +
+        words;
+    // Someone types the keys where the screen is not seen: asked in words.
+    TestProgram t;
+    t.display.asking = true;
+    t.p.settings.printer_port = 1;
+    t.ports.ports[1].status_script = {status};
+    t.keys.key('x');
+    printer_send(t.p, 'A');
+    EXPECT_EQ(t.display.questions, std::vector<std::string>{question});
+    // The keys run out: the reason goes with the end of the input.
+    TestProgram u;
+    u.ports.ports[0].status_script = {status};
+    try {
+      printer_send(u.p, 'A');
+      ADD_FAILURE() << "no InputEnded";
+    } catch (const InputEnded& e) {
+      EXPECT_EQ(e.question, std::string(question).replace(question.find("LPT2"), 4, "LPT1"));
+    }
+  }
+}
+
 TEST(PrinterSendTest, AnyWholeKeyDismissesTheMessage) {
   // F1, cursor up and Alt-V come as 0 and a scan code: both bytes are the
   // one key, and nothing is left for whoever reads keys next.

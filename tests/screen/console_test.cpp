@@ -268,6 +268,58 @@ TEST(ConsoleTest, KeyReadyLooksAtTheKeyboardOncePerPollInterval) {
   EXPECT_EQ(t.keys.ready_calls(), 14);
 }
 
+TEST(ConsoleTest, WhereTheScreenIsNotSeenEachWaitAsksItsQuestionOnce) {
+  TestProgram t;
+  t.display.asking = true;
+  t.con.write_at(17, 12, "Enter the WIDTH of your paper in INCHES.  ");
+  t.con.write_at(17, 54, "(From 2 to 13.5)");
+  t.con.status_message(6, " The line is centred.  ", Bell::none);
+  const std::string dialog = "Enter the WIDTH of your paper in INCHES. (From 2 to 13.5) The line is centred.";
+  // A typed line is one wait: its echo asks nothing again.
+  t.keys.type("12\r");
+  t.con.move_to(19, 38);
+  std::string line;
+  t.con.read_line(line, 19);
+  EXPECT_EQ(t.display.questions, std::vector<std::string>{dialog});
+  // The same screen: the next wait asks nothing new; a change asks again.
+  t.keys.type("ab");
+  t.con.read_key();
+  EXPECT_EQ(t.display.questions.size(), 1u);
+  t.con.clear_status_line();
+  t.con.read_key();
+  EXPECT_EQ(t.display.questions.back(),
+            "Enter the WIDTH of your paper in INCHES. (From 2 to 13.5) 12");  // the typed line too
+  // A question given in words is asked as it stands, and said again when the
+  // keys run out.
+  t.con.set_question("Strike any key when ready.");
+  try {
+    t.con.read_key();
+    ADD_FAILURE() << "no InputEnded";
+  } catch (const InputEnded& e) {
+    EXPECT_EQ(e.question, "Strike any key when ready.");
+  }
+  EXPECT_EQ(t.display.questions.back(), "Strike any key when ready.");
+  EXPECT_EQ(t.display.questions.size(), 3u);
+}
+
+TEST(ConsoleTest, KeysAreDroppedWithTheBellWhileTheScreenCannotBeSeen) {
+  TestProgram t;
+  t.display.too_small = true;
+  // The window grows after three keys; the same wait takes the fourth.
+  t.display.on_bell = [&t] { t.display.too_small = t.display.bells() < 3; };
+  t.keys.type("p").special(59).type("y").type("q");
+  EXPECT_EQ(t.con.read_key(), 'q');
+  EXPECT_EQ(t.con.bells(), 3);
+  EXPECT_EQ(t.keys.remaining(), 0u);
+  // A key that would pause printing is dropped too.
+  t.display.too_small = true;
+  t.display.on_bell = nullptr;
+  t.keys.special(59);
+  EXPECT_FALSE(t.con.key_ready());
+  EXPECT_EQ(t.keys.remaining(), 0u);
+  EXPECT_EQ(t.con.bells(), 4);
+}
+
 TEST(ConsoleTest, ScreenModesGoToTheDisplay) {
   testing::ScriptedKeyboard keys;
   HeadlessDisplay none;  // as with no terminal
