@@ -95,7 +95,55 @@ e2e_wait_text screen "Are you SURE you want to quit\? \(Y/N\)"
 e2e_keys screen y
 e2e_ended screen 0
 
-for session in redirected screen; do
+# Ctrl-Z while the viewer runs: the viewer here is slow to put its screen
+# away (it clears the screen half a second after Ctrl-Z, then stops and notes
+# it did). RectoVER stops only after the viewer has stopped, so the shell's
+# "Stopped" line and prompt come after the clearing and stay; fg brings the
+# viewer back.
+e2e_shell viewer
+viewer_dir="$E2E_DIR/viewer"
+mkfifo "$viewer_dir/idle"
+cat >"$viewer_dir/pager" <<'PAGER'
+#!/bin/bash
+exec 9<>"$HOME/idle"  # reads on it wait, without a child process to stop
+on_stop() {
+  read -r -t 0.5 -u 9 _ || :
+  printf '\033[H\033[2J'
+  : >"$HOME/cleared"
+  trap - TSTP
+  kill -TSTP $$
+  trap on_stop TSTP
+  echo "viewer back"
+}
+trap on_stop TSTP
+echo "viewer running"
+while :; do read -r -t 1 -u 9 _ || :; done
+PAGER
+chmod +x "$viewer_dir/pager"
+e2e_keys viewer "export PAGER=$(printf %q "$viewer_dir/pager")" Enter
+e2e_run viewer "LETTER 2>stderr"
+e2e_wait_text viewer "Your Selection"
+e2e_keys viewer M-v
+e2e_wait_text viewer "^viewer running"
+e2e_keys viewer C-z
+e2e_wait_text viewer 'Stopped'
+e2e_wait_text viewer '^\$$'
+end=$((SECONDS + E2E_TIMEOUT))
+until [ -e "$viewer_dir/cleared" ]; do
+  [ $SECONDS -lt $end ] || e2e_fail "the viewer never cleared its screen" viewer
+  sleep 0.1
+done
+e2e_screen viewer | grep -q 'Stopped' || e2e_fail "the Stopped line was wiped" viewer
+e2e_keys viewer fg Enter
+e2e_wait_text viewer "^viewer back"
+e2e_keys viewer C-c
+e2e_wait_text viewer "Your Selection"
+e2e_keys viewer q
+e2e_wait_text viewer "Are you SURE you want to quit\? \(Y/N\)"
+e2e_keys viewer y
+e2e_ended viewer 0
+
+for session in redirected screen viewer; do
   e2e_keys "$session" "stty -g >stty.after" Enter
   e2e_wait_text "$session" '^\$$'
   e2e_expect_sane "$session"
