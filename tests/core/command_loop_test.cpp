@@ -299,9 +299,10 @@ TEST(CommandLoopTest, WhereTheScreenIsNotSeenTheMenuAsksInWords) {
   EXPECT_EQ(m.t.display.questions[0],
             "LETTER.DOC was not found a status message Your Selection ──»");
   EXPECT_EQ(m.t.display.questions[1], m.t.display.questions[0]);  // asked again after a refused key
-  EXPECT_EQ(m.t.display.questions[2],
-            "RectoVER settings are NOT saved yet! Are you SURE you want to quit? (Y/N) Hit Enter or "
-            "Esc to Abort and Return to RectoVER.");
+  EXPECT_EQ(
+      m.t.display.questions[2],
+      "RectoVER settings are NOT saved yet! Are you SURE you want to quit? (Y/N) Hit Enter or "
+      "Esc to Abort and Return to RectoVER.");
 }
 
 TEST(CommandLoopTest, EveryLetterOpensItsDialog) {

@@ -230,7 +230,8 @@ TEST_F(StartupFilesTest, PrintAtOnceNamesWhatItCouldNotOpenAndPrintsNothing) {
     std::string err;
   } cases[] = {
       {{"REPORT", "MIEN", "/p"}, "rectover: MIEN.DPS: settings file not found\n"},
-      {{"REPORT", "folder", "/p"}, "rectover: " + lib_ + "/FOLDER.DPS: settings file cannot be read\n"},
+      {{"REPORT", "folder", "/p"},
+       "rectover: " + lib_ + "/FOLDER.DPS: settings file cannot be read\n"},
       {{"NOSUCH", "/p"}, "rectover: NOSUCH.DOC: document not found\n"},
       {{"NOSUCH", "MIEN", "/p"},
        "rectover: MIEN.DPS: settings file not found\nrectover: NOSUCH.DOC: document not found\n"},

@@ -56,7 +56,8 @@ TEST(PrinterSendTest, TheErrorsQuestionNamesThePortAndWhatWentWrong) {
   for (auto [status, words] : cases) {
     SCOPED_TRACE(words);
     const std::string question =
-        std::string("Printer ERROR, Check Printer then hit any key to Continue. -- LPT2 (memory): ") +
+        std::string(
+            "Printer ERROR, Check Printer then hit any key to Continue. -- LPT2 (memory): ") +
         words;
     // Someone types the keys where the screen is not seen: asked in words.
     TestProgram t;

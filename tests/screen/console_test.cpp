@@ -274,7 +274,8 @@ TEST(ConsoleTest, WhereTheScreenIsNotSeenEachWaitAsksItsQuestionOnce) {
   t.con.write_at(17, 12, "Enter the WIDTH of your paper in INCHES.  ");
   t.con.write_at(17, 54, "(From 2 to 13.5)");
   t.con.status_message(6, " The line is centred.  ", Bell::none);
-  const std::string dialog = "Enter the WIDTH of your paper in INCHES. (From 2 to 13.5) The line is centred.";
+  const std::string dialog =
+      "Enter the WIDTH of your paper in INCHES. (From 2 to 13.5) The line is centred.";
   // A typed line is one wait: its echo asks nothing again.
   t.keys.type("12\r");
   t.con.move_to(19, 38);

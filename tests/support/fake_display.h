@@ -64,13 +64,13 @@ class FakeDisplay : public Display {
   int kept_rows() const { return kept_rows_; }
   const Frame& handed_over() const { return handed_over_; }
 
-  bool keep_frames = false;       // when set, present() keeps each frame in `frames`
-  std::vector<Frame> frames;      // the frames shown, in order
-  std::function<void()> on_bell;  // runs at every bell
-  bool screen = true;             // false: no terminal at all (has_screen)
-  std::string fault_text;         // why the terminal cannot show the screen
-  bool too_small = false;         // keys are dropped while set
-  bool asking = false;            // questions are written (asks_questions)
+  bool keep_frames = false;            // when set, present() keeps each frame in `frames`
+  std::vector<Frame> frames;           // the frames shown, in order
+  std::function<void()> on_bell;       // runs at every bell
+  bool screen = true;                  // false: no terminal at all (has_screen)
+  std::string fault_text;              // why the terminal cannot show the screen
+  bool too_small = false;              // keys are dropped while set
+  bool asking = false;                 // questions are written (asks_questions)
   std::vector<std::string> questions;  // each question asked, in order
 
  private:
