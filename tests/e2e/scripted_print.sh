@@ -97,6 +97,16 @@ rectover: standard input ended while a key was needed"
   [ "$(cat "$failed_dir/err")" = "$want" ] ||
     e2e_fail "RECTOVER_LPT1='${refused[i]}': standard error '$(cat "$failed_dir/err")'"
 done
+# An ordinary printer error when the keys run out is named the same way.
+set +e
+(cd "$failed_dir" && HOME=$failed_dir RECTOVER=$failed_dir RECTOVER_LPT1=missing/out.prn \
+  "$E2E_BIN" SHORT /p </dev/null >log 2>err)
+status=$?
+set -e
+[ $status -eq 1 ] || e2e_fail "a missing directory: status $status, expected 1"
+[ "$(cat "$failed_dir/err")" = "rectover: Printer ERROR, Check Printer then hit any key to Continue. -- LPT1 (file: $failed_dir/missing/out.prn): I/O error
+rectover: standard input ended while a key was needed" ] ||
+  e2e_fail "a missing directory: standard error '$(cat "$failed_dir/err")'"
 [ "$(LC_ALL=C ls "$failed_dir")" = "$(printf '%s\n' MINE.DPS RECTOVER.CFG SECRET.DOC SHORT.DOC err log)" ] ||
   e2e_fail "files made: $(ls "$failed_dir")"
 
