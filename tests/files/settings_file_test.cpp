@@ -259,6 +259,24 @@ TEST(ReplaceFileTest, WritesWholeFilesAndKeepsPermissions) {
   EXPECT_EQ(entries, 2u);
 }
 
+// Root replacing another user's file leaves it theirs, with its group and
+// permission bits, so its owner can still read it.
+TEST(ReplaceFileTest, KeepsTheOwnerAndGroupOfAnotherUsersFile) {
+  if (::geteuid() != 0)
+    GTEST_SKIP() << "only root can give a file to another user";
+  TempDir tmp;
+  const std::string path = tmp.write("TEAM.DPS", "theirs");
+  ASSERT_EQ(::chown(path.c_str(), 4321, 8765), 0);
+  ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+  ASSERT_TRUE(replace_file(path, "ours"));
+  struct stat st;
+  ASSERT_EQ(::stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, 4321u);
+  EXPECT_EQ(st.st_gid, 8765u);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  EXPECT_EQ(tmp.read("TEAM.DPS"), "ours");
+}
+
 TEST(ReplaceFileTest, AFailedSaveLeavesWhatStoodThere) {
   TempDir tmp;
   tmp.mkdir("D.DPS");
