@@ -183,9 +183,9 @@ void EscpInterpreter::print(char32_t code, bool italic) {
     }
   }
   if (code != 0 && code != U' ' && code != 0xA0) {
-    Glyph glyph{s_.x * kPointsAcross,  s_.y * kPointsDown,
-                width * kPointsAcross, code,
-                s_.near_letter,        italic};
+    Glyph glyph{s_.x * kPointsAcross, s_.y * kPointsDown, width * kPointsAcross, code};
+    glyph.near_letter = s_.near_letter;
+    glyph.italic = italic;
     if (new_at_place(glyph))
       page_.glyphs.push_back(glyph);
     page_bottom_ = std::max(page_bottom_, s_.y + s_.line_spacing);
