@@ -215,6 +215,22 @@ TEST(SettingDialogsTest, NumberEntriesAskAgainWithTheFieldBlankedUntilInRange) {
         {20, 20, kLightCyan, "You can change the gutter from 0 to  5."}},
        22,
        {"6", "-1"}},
+      // A field holds no more than 32767, whatever the form would leave.
+      {"H with a gutter far below 0 from a settings file",
+       ask_left_margin,
+       [](PrintSettings& s) { s.gutter_margin = -32768; },
+       {{18, 20, kLightCyan, "You can change the margin from 0 to 32767."}},
+       20,
+       {"33000", "32768"}},
+      {"G with a line length far below 0",
+       ask_gutter_margin,
+       [](PrintSettings& s) {
+         s.double_sided = 1;
+         s.chars_per_line = -32767;
+       },
+       {{20, 20, kLightCyan, "You can change the gutter from 0 to 32767."}},
+       22,
+       {"33000", "32768"}},
       {"G with a line wider than the form",
        ask_gutter_margin,
        [](PrintSettings& s) {
