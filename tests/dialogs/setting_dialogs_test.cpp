@@ -425,6 +425,8 @@ TEST(SettingDialogsTest, AnswersChangeTheSettingsAndRunTheirRules) {
       {"C 85", ask_chars_per_line, nullptr, "85\r", [](PrintSettings& s) { s.chars_per_line = 85; },
        12, kCentred, 1},
       {"C 80 double sided", ask_chars_per_line, double_sided, "80\r", nullptr, 0, nullptr, 0},
+      {"C refused, then typed and Esc", ask_chars_per_line, nullptr, "86\r40\x1b", nullptr, 0,
+       nullptr, 0},
       {"H 5", ask_left_margin, nullptr, "5\r", [](PrintSettings& s) { s.left_margin = 5; }, 0,
        nullptr, 0},
       {"H letters", ask_left_margin, [](PrintSettings& s) { s.left_margin = 2; }, "xyz\r",

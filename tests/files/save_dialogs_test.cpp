@@ -16,6 +16,7 @@
 #include "core/settings.h"
 #include "files/settings_file.h"
 #include "platform/cp437.h"
+#include "platform/key_decoder.h"
 #include "screen/main_menu.h"
 #include "support/private_mounts.h"
 #include "support/temp_dir.h"
@@ -115,14 +116,37 @@ TEST(SaveSettingsDialogTest, AnExistingFileIsReplacedOnlyAfterY) {
   EXPECT_EQ(f.t.con.row_text(25), std::string(80, ' '));
 }
 
-TEST(SaveSettingsDialogTest, AnEmptyLineForgetsTheNameAndWritesNothing) {
+TEST(SaveSettingsDialogTest, AnEmptyLineOrEscForgetsTheNameAndWritesNothing) {
+  for (const char* keys : {"\r", "MINE\x1b"}) {
+    SCOPED_TRACE(keys);
+    SaveFixture f;
+    f.t.p.settings_path = "NAMED.DPS";
+    f.t.keys.type(keys);
+    save_settings_dialog(f.t.p);
+    EXPECT_EQ(f.t.p.settings_path, "");  // so Quit asks again
+    EXPECT_TRUE(std::filesystem::is_empty(f.tmp.path()));
+    EXPECT_EQ(f.t.con.row_text(18), kBlankArea);
+    EXPECT_EQ(f.t.keys.remaining(), 0u);
+  }
+}
+
+// Characters typed at a terminal that code page 437 cannot show ring the
+// bell and are not taken: "日本x" saves x.DPS.
+TEST(SaveSettingsDialogTest, AnUnshowableTypedCharacterRingsTheBell) {
   SaveFixture f;
-  f.t.p.settings_path = "NAMED.DPS";
-  f.t.keys.type("\r");
+  KeyDecoder decoder;
+  decoder.feed(
+      "\xE6\x97\xA5\xE6\x9C\xAC"
+      "x\r",
+      KeyDecoder::Time{0});
+  while (decoder.ready())
+    f.t.keys.key(decoder.take());
+  std::vector<int> bells_seen;  // the bells at each key wait
+  f.t.con.set_before_wait([&] { bells_seen.push_back(f.t.con.bells()); });
   save_settings_dialog(f.t.p);
-  EXPECT_EQ(f.t.p.settings_path, "");  // so Quit asks again
-  EXPECT_TRUE(std::filesystem::is_empty(f.tmp.path()));
-  EXPECT_EQ(f.t.con.row_text(18), kBlankArea);
+  EXPECT_EQ(bells_seen, (std::vector<int>{0, 1, 2, 2}));
+  EXPECT_EQ(f.t.p.settings_path, "x.DPS");
+  EXPECT_EQ(f.tmp.read("x.DPS"), kDefaults);
 }
 
 // What stands under a name, as lstat sees it, and where a link leads.
