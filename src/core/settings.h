@@ -93,7 +93,7 @@ inline constexpr std::array<SettingsField, 14> kSettingsFields = {{
     {&PrintSettings::vertical_justification, nullptr, {0, 2}, 0, false},
     {&PrintSettings::gutter_margin, nullptr, kAnyInteger, 0, false},
     {&PrintSettings::left_margin, nullptr, kAnyInteger, 0, false},
-    {&PrintSettings::chars_per_line, nullptr, kAnyInteger, 80, true},
+    {&PrintSettings::chars_per_line, nullptr, {1, kAnyInteger.high}, 80, true},
     {&PrintSettings::font_style, nullptr, {0, 9}, 0, false},
     {&PrintSettings::page_numbering, nullptr, {0, 1}, 0, false},
     {&PrintSettings::number_location, nullptr, {0, 6}, 0, false},

@@ -1,10 +1,11 @@
 #include "files/save_dialogs.h"
 
-#include <fstream>
+#include <sys/stat.h>
 
 #include "files/names.h"
 #include "files/settings_file.h"
 #include "platform/cp437.h"
+#include "platform/file_replacement.h"
 #include "screen/main_menu.h"
 
 namespace rv {
@@ -67,15 +68,20 @@ void save_settings_dialog(Program& p) {
       con.clear_message_area();
       return;
     }
-    // Used as typed, relative to the current directory: no search.
-    add_default_extension(p.settings_path, kSettingsExtension);
-    std::ifstream existing;
-    if (open_for_reading(existing, p.settings_path)) {
-      existing.close();
-      if (!confirm_overwrite(con))
-        continue;
-    }
-    bool written = replace_file(p.settings_path, format_settings_line(p.settings));
+    // Used as typed, relative to the current directory: no search. A name
+    // ending in '/' names a directory and gets no extension: it is refused.
+    if (p.settings_path.back() != '/')
+      add_default_extension(p.settings_path, kSettingsExtension);
+    // Any entry of that name, readable or not, a link or not, is asked
+    // about; one that cannot be replaced is refused untouched, unasked.
+    struct stat st;
+    const bool exists = ::lstat(p.settings_path.c_str(), &st) == 0;
+    int error = 0;
+    const bool replaceable = !replacement_target(p.settings_path, error).empty();
+    if (exists && replaceable && !confirm_overwrite(con))
+      continue;
+    const bool written =
+        replaceable && replace_file(p.settings_path, format_settings_line(p.settings));
     con.clear_message_area();
     if (!written) {
       say_not_saved(con, p.settings_path);

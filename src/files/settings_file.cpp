@@ -1,7 +1,5 @@
 #include "files/settings_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,6 +11,7 @@
 #include <optional>
 
 #include "files/names.h"
+#include "platform/file_replacement.h"
 
 namespace rv {
 namespace {
@@ -194,115 +193,12 @@ std::string config_file_for_saving(const Program& p) {
   return p.config_path.empty() ? std::string(kConfigWriteName) : p.config_path;
 }
 
-namespace {
-
-// The new file's contents: written, given the old file's permission bits
-// when there was one, and flushed to disk.
-bool fill_new_file(int fd, const std::string& contents, std::optional<mode_t> mode) {
-  return write_all(fd, contents) && (!mode || ::fchmod(fd, *mode) == 0) && ::fsync(fd) == 0;
-}
-
-// A free name beside `target` for the new file, made by `make` (which gives
-// false and sets errno as open or link do); empty when none could be made.
-template <typename Make>
-std::string free_name_beside(const std::string& target, Make make) {
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    std::string name =
-        target + ".new-" + std::to_string(::getpid()) + "-" + std::to_string(attempt);
-    if (make(name))
-      return name;
-    if (errno != EEXIST)
-      break;
-  }
-  return {};
-}
-
-enum class Outcome { replaced, failed, unsupported };
-
-// Writes the new file without a name, so that a process killed before the
-// rename leaves nothing behind, then names it beside the target and renames
-// it over. `unsupported` when the file system or the system cannot do so.
-Outcome replace_through_unnamed(const std::string& target,
-                                const std::string& contents,
-                                std::optional<mode_t> mode,
-                                const std::function<void()>& before_rename) {
-  const auto slash = target.rfind('/');
-  const std::string dir = slash == std::string::npos ? "." : target.substr(0, slash + 1);
-  int fd = ::open(dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
-  if (fd < 0)
-    return errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL ? Outcome::unsupported
-                                                                     : Outcome::failed;
-  Outcome outcome = Outcome::failed;
-  std::string temp;
-  if (fill_new_file(fd, contents, mode)) {
-    if (before_rename)
-      before_rename();
-    const std::string self = "/proc/self/fd/" + std::to_string(fd);
-    temp = free_name_beside(target, [&](const std::string& name) {
-      return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
-    });
-    if (temp.empty() && errno == ENOENT)
-      outcome = Outcome::unsupported;  // no /proc to name the file through
-  }
-  if (::close(fd) == 0 && !temp.empty() && ::rename(temp.c_str(), target.c_str()) == 0)
-    return Outcome::replaced;
-  if (!temp.empty())
-    ::unlink(temp.c_str());
-  return outcome;
-}
-
-// Writes the new file under a name beside the target and renames it over.
-bool replace_through_named(const std::string& target,
-                           const std::string& contents,
-                           std::optional<mode_t> mode,
-                           const std::function<void()>& before_rename) {
-  int fd = -1;
-  const std::string temp = free_name_beside(target, [&](const std::string& name) {
-    fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    return fd >= 0;
-  });
-  if (temp.empty())
-    return false;
-  bool ok = fill_new_file(fd, contents, mode);
-  if (ok && before_rename)
-    before_rename();
-  ok = ::close(fd) == 0 && ok;
-  ok = ok && ::rename(temp.c_str(), target.c_str()) == 0;
-  if (!ok)
-    ::unlink(temp.c_str());
-  return ok;
-}
-
-}  // namespace
-
 bool replace_file(const std::string& path,
                   const std::string& contents,
                   const std::function<void()>& before_rename) {
-  if (path.empty())
-    return false;
-  std::string target = path;
-  struct stat st;
-  if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-    if (char* real = ::realpath(path.c_str(), nullptr)) {
-      target = real;
-      std::free(real);
-    }
-  }
-  std::optional<mode_t> mode;
-  if (::stat(target.c_str(), &st) == 0) {
-    if (S_ISDIR(st.st_mode))
-      return false;
-    mode = st.st_mode & 07777;
-  }
-  switch (replace_through_unnamed(target, contents, mode, before_rename)) {
-    case Outcome::replaced:
-      return true;
-    case Outcome::failed:
-      return false;
-    case Outcome::unsupported:
-      break;
-  }
-  return replace_through_named(target, contents, mode, before_rename);
+  FileReplacement file;
+  return file.open(path) && write_all(file.fd(), contents) &&
+         file.commit(Flush::to_disk, before_rename);
 }
 
 }  // namespace rv

@@ -58,14 +58,15 @@ std::string format_config_line(const PrintSettings& settings, int video_mode);
 // RectoVER.CFG in the current directory.
 std::string config_file_for_saving(const Program& p);
 
-// Replaces the file at `path` (or creates it) with `contents`: writes a new
-// file beside it, flushes it to disk and renames it over the old one, so the
-// old file stays whole when anything fails. Keeps the old file's permission
-// bits; a symbolic link is followed and its target replaced. False on
-// failure, leaving nothing new behind. The new file has no name until it is
-// whole (where the file system allows), so a process killed meanwhile leaves
-// nothing either. `before_rename` (for tests) runs when the new file is
-// written and flushed, before it takes the old one's place.
+// Replaces the file at `path` (or creates it) with `contents`, whole or not
+// at all, through a FileReplacement (platform/file_replacement.h): a link is
+// followed to the file it leads to (a dangling one makes that file) and stays
+// a link; a name ending in '/' and anything but a regular file there are
+// refused untouched; the new file keeps the old one's owner, group and
+// permission bits where the user may set them, and is flushed to disk before
+// it takes the old one's place. False on failure, leaving nothing new behind.
+// `before_rename` (for tests) runs when the new file is complete, before it
+// takes the old one's place.
 bool replace_file(const std::string& path,
                   const std::string& contents,
                   const std::function<void()>& before_rename = {});

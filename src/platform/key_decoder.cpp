@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/cp437.h"
+#include "platform/keyboard.h"
 
 namespace rv {
 namespace {
@@ -369,9 +370,11 @@ void KeyDecoder::utf8_byte(uint8_t b) {
   if (drop || code_point_ < kShortest[utf8_length_] || code_point_ > 0x10FFFF ||
       (code_point_ >= 0xD800 && code_point_ <= 0xDFFF))
     return;
+  // A character without a code page 437 key of its own (also one whose glyph
+  // stands for a control byte, as the smiley for Ctrl-A) is still a key
+  // pressed: it comes as the mark of an unshowable one.
   int cp437 = cp437_from_unicode(code_point_);
-  if (cp437 >= 0x80)
-    out_.push_back(static_cast<uint8_t>(cp437));
+  out_.push_back(static_cast<uint8_t>(cp437 >= 0x80 ? cp437 : kKeyUnshowable));
 }
 
 }  // namespace rv

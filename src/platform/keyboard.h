@@ -21,6 +21,9 @@ constexpr int kKeyBackspace = 8;
 constexpr int kKeyEnter = 13;
 constexpr int kKeyEsc = 27;
 constexpr int kKeyDelete = 127;  // what most terminals send for Backspace
+// A typed character that code page 437 has no key for (a Chinese character,
+// an emoji): the bell's code, which no dialog takes, so that it rings.
+constexpr int kKeyUnshowable = 7;
 
 class Keyboard {
  public:

@@ -3,16 +3,19 @@
 #include <cairo-ft.h>
 #include <cairo-pdf.h>
 #include <fontconfig/fontconfig.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "core/version.h"
 #include "platform/cp437.h"
+#include "platform/file_replacement.h"
 
 namespace rv::preview {
 namespace {
@@ -25,6 +28,28 @@ constexpr double kDivider = 0.5;     // lines around and between the sides of a 
 
 std::string system_error(const std::string& what, const std::string& path, int error) {
   return what + " " + path + ": " + std::strerror(error);
+}
+
+// The new file for an output at `path`, as a stream: written apart and put
+// in place by put_in_place once complete, else dropped with `output`.
+std::FILE* open_output(const std::string& path, FileReplacement& output) {
+  if (!output.open(path))
+    throw PreviewError("cannot write " + path + ": " + replacement_error_text(output.error()));
+  int fd = ::dup(output.fd());
+  std::FILE* file = fd >= 0 ? ::fdopen(fd, "wb") : nullptr;
+  if (!file) {
+    int error = errno;
+    if (fd >= 0)
+      ::close(fd);
+    throw PreviewError(system_error("cannot write", path, error));
+  }
+  return file;
+}
+
+// A complete output (its stream closed) takes the place of the old one.
+void put_in_place(FileReplacement& output, const std::string& path) {
+  if (!output.commit(Flush::by_system))
+    throw PreviewError("cannot write " + path + ": " + replacement_error_text(output.error()));
 }
 
 // The size of a picture and where its sides stand.
@@ -71,11 +96,8 @@ void paint(cairo_t* cr, PageArtist& artist, const Picture& p) {
 
 class PdfWriter : public PreviewWriter {
  public:
-  PdfWriter(const std::string& path, PageArtist& artist) : path_(path), artist_(artist) {
-    file_ = std::fopen(path.c_str(), "wb");
-    if (!file_)
-      throw PreviewError(system_error("cannot write", path, errno));
-  }
+  PdfWriter(const std::string& path, PageArtist& artist)
+      : path_(path), artist_(artist), file_(open_output(path, output_)) {}
   ~PdfWriter() override {
     if (cr_)
       cairo_destroy(cr_);
@@ -108,6 +130,7 @@ class PdfWriter : public PreviewWriter {
       throw PreviewError(system_error("cannot write", path_, error_));
     if (status != CAIRO_STATUS_SUCCESS)
       throw PreviewError("cannot write " + path_ + ": " + cairo_status_to_string(status));
+    put_in_place(output_, path_);
   }
 
  private:
@@ -138,6 +161,7 @@ class PdfWriter : public PreviewWriter {
 
   std::string path_;
   PageArtist& artist_;
+  FileReplacement output_;  // dropped unless complete
   std::FILE* file_ = nullptr;
   int error_ = 0;
   cairo_surface_t* surface_ = nullptr;
@@ -147,10 +171,7 @@ class PdfWriter : public PreviewWriter {
 class PngWriter : public PreviewWriter {
  public:
   PngWriter(const std::string& path, int dpi, PageArtist& artist)
-      : stem_(path.substr(0, path.size() - 4)),
-        extension_(path.substr(path.size() - 4)),
-        dpi_(dpi),
-        artist_(artist) {}
+      : path_(path), dpi_(dpi), artist_(artist) {}
 
   void add_page(const Page& page) override { add(page_picture(page)); }
   void add_sheet(const Page* front, const Page* back) override { add(sheet_picture(front, back)); }
@@ -158,9 +179,7 @@ class PngWriter : public PreviewWriter {
 
  private:
   void add(const Picture& p) {
-    char number[16];
-    std::snprintf(number, sizeof number, "-%03d", ++count_);
-    std::string name = stem_ + number + extension_;
+    std::string name = png_page_name(path_, ++count_);
 
     double scale = dpi_ / 72.0;
     auto* surface =
@@ -173,23 +192,25 @@ class PngWriter : public PreviewWriter {
     paint(cr, artist_, p);
     cairo_destroy(cr);
 
-    std::FILE* file = std::fopen(name.c_str(), "wb");
-    int error = file ? 0 : errno;
+    // The surface is freed however this ends.
+    std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)> owned(surface,
+                                                                             cairo_surface_destroy);
+    FileReplacement output;
+    std::FILE* file = open_output(name, output);
+    int error = 0;
     cairo_status_t status = cairo_surface_status(surface);
-    if (file && status == CAIRO_STATUS_SUCCESS) {
+    if (status == CAIRO_STATUS_SUCCESS) {
       status = cairo_surface_write_to_png_stream(surface, write, file);
       if (status != CAIRO_STATUS_SUCCESS)
         error = errno != 0 ? errno : EIO;
-      if (std::fclose(file) != 0 && error == 0)
-        error = errno;
-    } else if (file) {
-      std::fclose(file);
     }
-    cairo_surface_destroy(surface);
+    if (std::fclose(file) != 0 && error == 0)
+      error = errno;
     if (error != 0)
       throw PreviewError(system_error("cannot write", name, error));
     if (status != CAIRO_STATUS_SUCCESS)
       throw PreviewError("cannot draw " + name + ": " + cairo_status_to_string(status));
+    put_in_place(output, name);
   }
 
   static cairo_status_t write(void* closure, const unsigned char* data, unsigned int length) {
@@ -199,8 +220,7 @@ class PngWriter : public PreviewWriter {
                : CAIRO_STATUS_WRITE_ERROR;
   }
 
-  std::string stem_;
-  std::string extension_;
+  std::string path_;
   int dpi_;
   PageArtist& artist_;
   int count_ = 0;
@@ -322,6 +342,12 @@ void PageArtist::draw(cairo_t* cr, const Page& page, double dx) {
                            static_cast<cairo_text_cluster_flags_t>(0));
   }
   cairo_restore(cr);
+}
+
+std::string png_page_name(const std::string& path, int number) {
+  char digits[16];
+  std::snprintf(digits, sizeof digits, "-%03d", number);
+  return path.substr(0, path.size() - 4) + digits + path.substr(path.size() - 4);
 }
 
 std::unique_ptr<PreviewWriter> open_pdf(const std::string& path, PageArtist& artist) {

@@ -54,16 +54,23 @@ class PreviewWriter {
   // Adds a picture of a sheet: the front at the left, the back at the right,
   // each as a reader sees it; a missing side is blank.
   virtual void add_sheet(const Page* front, const Page* back) = 0;
-  // Completes the output; throws PreviewError when it could not be written.
+  // Completes the output and puts it in place; throws PreviewError when it
+  // could not be written.
   virtual void close() = 0;
 };
 
 // A PDF at `path`, one page per picture; throws PreviewError when the file
-// cannot be created.
+// cannot be created. It is written apart and takes the place of an old one
+// at close(); until then, and when dropped without close(), the old file
+// stays as it was.
 std::unique_ptr<PreviewWriter> open_pdf(const std::string& path, PageArtist& artist);
 
 // PNG images at `dpi`: for OUT.png the pictures go to OUT-001.png,
-// OUT-002.png and so on.
+// OUT-002.png and so on (png_page_name), each written apart and put in place
+// when complete.
+// The name of picture `number` (from 1) for OUT.png: OUT-001.png, ...
+std::string png_page_name(const std::string& path, int number);
+
 std::unique_ptr<PreviewWriter> open_png(const std::string& path, int dpi, PageArtist& artist);
 
 }  // namespace rv::preview

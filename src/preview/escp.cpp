@@ -59,7 +59,9 @@ int flag_value(uint8_t p) {
 }  // namespace
 
 EscpInterpreter::EscpInterpreter(double paper_width)
-    : paper_width_(static_cast<int>(std::lround(paper_width * 120))), passes_(1) {}
+    : paper_width_(static_cast<int>(std::lround(paper_width * 120))),
+      passes_(1),
+      places_(static_cast<size_t>(std::max(paper_width_, 1))) {}
 
 EscpInterpreter::EscpInterpreter(double paper_width, const Checkpoint& from)
     : EscpInterpreter(paper_width) {
@@ -143,6 +145,7 @@ void EscpInterpreter::end_page(uint64_t next_offset) {
   // A form made shorter on the page still holds the lines printed below it.
   page_.height = std::max(s_.form_length, page_bottom_) * kPointsDown;
   page_bottom_ = 0;
+  ++line_;
   page_.pass = s_.pass;
   page_.number = ++s_.pages_in_pass;
   ++passes_[s_.pass].pages;
@@ -180,8 +183,11 @@ void EscpInterpreter::print(char32_t code, bool italic) {
     }
   }
   if (code != 0 && code != U' ' && code != 0xA0) {
-    page_.glyphs.push_back(Glyph{s_.x * kPointsAcross, s_.y * kPointsDown, width * kPointsAcross,
-                                 code, s_.near_letter, italic});
+    Glyph glyph{s_.x * kPointsAcross, s_.y * kPointsDown, width * kPointsAcross, code};
+    glyph.near_letter = s_.near_letter;
+    glyph.italic = italic;
+    if (new_at_place(glyph))
+      page_.glyphs.push_back(glyph);
     page_bottom_ = std::max(page_bottom_, s_.y + s_.line_spacing);
     if (!s_.line_inked) {
       s_.line_inked = true;
@@ -189,6 +195,32 @@ void EscpInterpreter::print(char32_t code, bool italic) {
     }
   }
   s_.x += width;
+}
+
+// Whether a glyph at the head's place adds to the page: not when the same
+// glyph stands there already, nor when the place holds the most it keeps.
+// Notes it at its place when it does.
+bool EscpInterpreter::new_at_place(const Glyph& glyph) {
+  if (s_.y != line_y_) {
+    line_y_ = s_.y;
+    ++line_;
+  }
+  // The head stays left of the paper's edge; min() only guards the index.
+  Place& place = places_[std::min(static_cast<size_t>(s_.x), places_.size() - 1)];
+  if (place.line != line_) {
+    place.line = line_;
+    place.count = 0;
+  }
+  for (int i = 0; i < place.count; ++i) {
+    const Glyph& there = page_.glyphs[place.glyphs[i]];
+    if (there.code == glyph.code && there.width == glyph.width &&
+        there.near_letter == glyph.near_letter && there.italic == glyph.italic)
+      return false;
+  }
+  if (place.count == kMostGlyphsPerPlace)
+    return false;
+  place.glyphs[place.count++] = static_cast<uint32_t>(page_.glyphs.size());
+  return true;
 }
 
 void EscpInterpreter::text_byte(uint8_t b) {

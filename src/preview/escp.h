@@ -40,6 +40,12 @@ struct Checkpoint {
   PrinterState state;   // the state before it
 };
 
+// The most glyphs one place of a page keeps. A place printed over and over
+// (a document whose lines end in CR alone prints them all on one line) holds
+// each glyph once, and of different glyphs the first few: a page's memory is
+// bounded by its places, not by what the stream sends.
+constexpr int kMostGlyphsPerPlace = 4;
+
 // Receives each finished page and where it began; returns false to stop the
 // interpreter.
 using PageSink = std::function<bool(Page&& page, const Checkpoint& began)>;
@@ -74,6 +80,7 @@ class EscpInterpreter {
   void escape_byte(uint8_t b);
   void run_escape();
   void print(char32_t code, bool italic);
+  bool new_at_place(const Glyph& glyph);
   void line_feed();
   void end_page(uint64_t next_offset);
   void skipped();
@@ -89,6 +96,19 @@ class EscpInterpreter {
   std::vector<PassStats> passes_;
   const PageSink* sink_ = nullptr;
   bool stop_ = false;
+
+  // The glyphs printed at each place of the line in progress (by x), as
+  // indexes into page_.glyphs. A place belongs to the line in progress only
+  // while its `line` is line_, which changes with the line and the page; the
+  // head only moves down a page, so a line left is never printed on again.
+  struct Place {
+    uint64_t line = 0;
+    int count = 0;
+    uint32_t glyphs[kMostGlyphsPerPlace] = {};
+  };
+  std::vector<Place> places_;
+  uint64_t line_ = 1;
+  int line_y_ = -1;
 
   // The escape sequence being read: ESC, its command byte, its parameters.
   enum class Reading { kText, kCommand, kParameters, kData, kUntilNul };

@@ -1,6 +1,7 @@
 #include "preview/preview.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -8,7 +9,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
+#include <new>
 #include <optional>
 #include <stdexcept>
 
@@ -45,9 +48,16 @@ struct Options {
   int dpi = 120;
 };
 
+// A wrong command line: one line on standard error, then the usage line
+// unless `with_usage` is false.
 class UsageError : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  explicit UsageError(const std::string& what, bool with_usage = true)
+      : std::runtime_error(what), with_usage_(with_usage) {}
+  bool with_usage() const { return with_usage_; }
+
+ private:
+  bool with_usage_;
 };
 
 bool ends_with_nocase(const std::string& s, const char* suffix) {
@@ -138,6 +148,8 @@ class Spool {
   Spool& operator=(const Spool&) = delete;
 
   const std::string& name() const { return name_; }
+  // The spool's device and inode (links followed); false when unknown.
+  bool identity(struct stat& st) const { return ::fstat(fd_, &st) == 0; }
 
   // The next bytes of the stream; 0 at its end.
   size_t read(uint8_t* buffer, size_t size) {
@@ -279,27 +291,56 @@ void report_passes(const std::vector<PassStats>& passes, std::FILE* err) {
   }
 }
 
+// An output that is the spool itself (the same file, through links too) is
+// refused before anything is written: for OUT.pdf that file, for OUT.png
+// every OUT-NNN.png a run could replace.
+void refuse_writing_over(const Spool& spool, const Options& o) {
+  struct stat in;
+  if (!spool.identity(in))
+    return;
+  auto refuse_if_spool = [&](const std::string& name) {
+    struct stat st;
+    if (::stat(name.c_str(), &st) == 0 && st.st_dev == in.st_dev && st.st_ino == in.st_ino)
+      throw UsageError(name + " is the spool " + spool.name() + ": it is not written over", false);
+  };
+  if (!o.png) {
+    refuse_if_spool(o.out);
+    return;
+  }
+  const auto slash = o.out.rfind('/');
+  const std::string dir = slash == std::string::npos ? "" : o.out.substr(0, slash + 1);
+  const std::string stem = o.out.substr(dir.size(), o.out.size() - dir.size() - 4);
+  std::error_code ec;  // a directory that cannot be listed is not looked into
+  for (std::filesystem::directory_iterator it(dir.empty() ? "." : dir, ec), end; !ec && it != end;
+       it.increment(ec)) {
+    // stem-NNN.png, where NNN is a number as the pictures are numbered.
+    const std::string name = it->path().filename().string();
+    if (name.size() <= stem.size() + 5 || name.compare(0, stem.size() + 1, stem + "-") != 0)
+      continue;
+    const std::string digits = name.substr(stem.size() + 1, name.size() - stem.size() - 5);
+    if (digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos)
+      continue;
+    const int number = std::atoi(digits.c_str());
+    if (number > 0 && png_page_name(o.out, number) == dir + name)
+      refuse_if_spool(dir + name);
+  }
+}
+
 int preview(const Options& o, std::FILE* err) {
   PageArtist artist;
   Spool spool(o);
+  refuse_writing_over(spool, o);
+  // Every output is written apart and takes its old file's place only when
+  // complete: a failure drops it, and leaves the old file as it was.
   std::unique_ptr<PreviewWriter> out =
       o.png ? open_png(o.out, o.dpi, artist) : open_pdf(o.out, artist);
   EscpInterpreter in(o.width);
   int pictures = 0;
-  bool complete = false;
-  try {
-    complete = o.sheets ? draw_sheets(spool, in, *out, o.width, pictures)
-                        : draw_pages(spool, in, *out, pictures);
+  const bool complete = o.sheets ? draw_sheets(spool, in, *out, o.width, pictures)
+                                 : draw_pages(spool, in, *out, pictures);
+  if (pictures > 0)
     out->close();
-  } catch (const PreviewError&) {
-    out.reset();
-    if (!o.png)
-      ::unlink(o.out.c_str());  // no half-written PDF stays behind
-    throw;
-  }
   report_passes(in.passes(), err);
-  if (pictures == 0 && !o.png)
-    ::unlink(o.out.c_str());
   if (!complete) {
     std::fprintf(err, "%s: %s ends inside an escape sequence (%s)\n", kName, spool.name().c_str(),
                  in.unfinished_command().c_str());
@@ -337,10 +378,14 @@ int run_preview(const std::vector<std::string>& args, std::FILE* out, std::FILE*
   try {
     return preview(parse(args), err);
   } catch (const UsageError& e) {
-    std::fprintf(err, "%s: %s\n%s", kName, e.what(), kUsage);
+    std::fprintf(err, "%s: %s\n%s", kName, e.what(), e.with_usage() ? kUsage : "");
     return 2;
   } catch (const PreviewError& e) {
     std::fprintf(err, "%s: %s\n", kName, e.what());
+    return 1;
+  } catch (const std::bad_alloc&) {
+    // Every output written so far was dropped on the way here.
+    std::fprintf(err, "%s: out of memory\n", kName);
     return 1;
   }
 }

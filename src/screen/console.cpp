@@ -303,9 +303,13 @@ void Console::read_line(std::string& line, size_t capacity) {
         erase_one();
       continue;
     }
-    if (key == kKeyEsc) {  // Esc drops what was typed
+    if (key == kKeyEsc) {  // leaves as Enter alone does: what was typed goes
       while (!line.empty())
         erase_one();
+      return;
+    }
+    if (key == kKeyUnshowable) {  // a character no line can hold
+      beep();
       continue;
     }
     if (key < 32)

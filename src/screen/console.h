@@ -103,10 +103,12 @@ class Console {
   // Sounds the bell.
   void beep();
   // Reads a typed line at the cursor into `line` (code page 437, no line end):
-  // echo as console output, Backspace erases, Enter ends. A character that
-  // would make the line longer than `capacity` is refused with the bell. The
-  // echo stays between the cursor's column and column 79: a longer line shows
-  // its end there, and all of it is kept.
+  // echo as console output, Backspace erases, Enter ends. Esc ends it too,
+  // with what was typed erased: an empty line, so that the caller leaves as
+  // after Enter alone. A character that would make the line longer than
+  // `capacity`, or that code page 437 cannot show, is refused with the bell.
+  // The echo stays between the cursor's column and column 79: a longer line
+  // shows its end there, and all of it is kept.
   void read_line(std::string& line, size_t capacity);
   // --- The question of a key wait ----------------------------------------
   // What the next key wait asks, in words (UTF-8); without it a wait asks

@@ -215,6 +215,22 @@ TEST(SettingDialogsTest, NumberEntriesAskAgainWithTheFieldBlankedUntilInRange) {
         {20, 20, kLightCyan, "You can change the gutter from 0 to  5."}},
        22,
        {"6", "-1"}},
+      // A field holds no more than 32767, whatever the form would leave.
+      {"H with a gutter far below 0 from a settings file",
+       ask_left_margin,
+       [](PrintSettings& s) { s.gutter_margin = -32768; },
+       {{18, 20, kLightCyan, "You can change the margin from 0 to 32767."}},
+       20,
+       {"33000", "32768"}},
+      {"G with a line length far below 0",
+       ask_gutter_margin,
+       [](PrintSettings& s) {
+         s.double_sided = 1;
+         s.chars_per_line = -32767;
+       },
+       {{20, 20, kLightCyan, "You can change the gutter from 0 to 32767."}},
+       22,
+       {"33000", "32768"}},
       {"G with a line wider than the form",
        ask_gutter_margin,
        [](PrintSettings& s) {
@@ -409,6 +425,8 @@ TEST(SettingDialogsTest, AnswersChangeTheSettingsAndRunTheirRules) {
       {"C 85", ask_chars_per_line, nullptr, "85\r", [](PrintSettings& s) { s.chars_per_line = 85; },
        12, kCentred, 1},
       {"C 80 double sided", ask_chars_per_line, double_sided, "80\r", nullptr, 0, nullptr, 0},
+      {"C refused, then typed and Esc", ask_chars_per_line, nullptr, "86\r40\x1b", nullptr, 0,
+       nullptr, 0},
       {"H 5", ask_left_margin, nullptr, "5\r", [](PrintSettings& s) { s.left_margin = 5; }, 0,
        nullptr, 0},
       {"H letters", ask_left_margin, [](PrintSettings& s) { s.left_margin = 2; }, "xyz\r",

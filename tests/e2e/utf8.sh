@@ -7,9 +7,10 @@ dir="$E2E_DIR/utf8"
 mkdir -p "$dir"
 cd "$dir"
 printf '0 11.000000 8.500000 6 66 0 0 0 80 0 0 0 0 1 3' >RECTOVER.CFG
-# café, “q”, a box line, the euro sign, 中, and a byte that is not UTF-8.
-printf 'caf\xc3\xa9 \xe2\x80\x9cq\xe2\x80\x9d \xe2\x94\x80 5\xe2\x82\xac \xe4\xb8\xad \xff\r\n' >--NOTE.DOC
-printf 'caf\x82 "q" \xc4 5EUR ? \xff\r\n' >expected
+# café (composed, then as e and a combining acute), “q”, a box line, the
+# euro sign, 中, and a byte that is not UTF-8.
+printf 'caf\xc3\xa9 cafe\xcc\x81 \xe2\x80\x9cq\xe2\x80\x9d \xe2\x94\x80 5\xe2\x82\xac \xe4\xb8\xad \xff\r\n' >--NOTE.DOC
+printf 'caf\x82 caf\x82 "q" \xc4 5EUR ? \xff\r\n' >expected
 
 run() {  # run OUTPUT ARGS...: runs without a terminal; sets status
   local out=$1

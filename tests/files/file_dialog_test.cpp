@@ -173,6 +173,16 @@ TEST_F(FileDialogTest, OnlyARegularFileIsADocumentOrASettingsFile) {
             "Was NOT found, please try again or hit ENTER to abort");
 }
 
+TEST_F(FileDialogTest, EscLeavesAsAnEmptyLineDoes) {
+  t_.p.doc_path = "/old/OLD.DOC";
+  t_.keys.type("memo\r").type("REPORT\x1b");
+  ask_file_name(t_.p, FileKind::document);
+  EXPECT_EQ(t_.p.doc_path, "/old/OLD.DOC");
+  EXPECT_TRUE(message_area_blank());
+  EXPECT_EQ(t_.keys.remaining(), 0u);
+  EXPECT_EQ(t_.con.bells(), 0);
+}
+
 TEST_F(FileDialogTest, TypedCodePage437ReachesTheFileSystemAsUtf8) {
   tmp_.write("work/r\xC3\xA9sum\xC3\xA9.DOC", kReport);  // résumé.DOC
   t_.keys.type("r\x82sum\x82\r").type("n");              // é is 0x82 in code page 437

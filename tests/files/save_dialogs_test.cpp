@@ -2,12 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 
 #include "core/settings.h"
 #include "files/settings_file.h"
 #include "platform/cp437.h"
+#include "platform/key_decoder.h"
 #include "screen/main_menu.h"
 #include "support/private_mounts.h"
 #include "support/temp_dir.h"
@@ -107,14 +116,152 @@ TEST(SaveSettingsDialogTest, AnExistingFileIsReplacedOnlyAfterY) {
   EXPECT_EQ(f.t.con.row_text(25), std::string(80, ' '));
 }
 
-TEST(SaveSettingsDialogTest, AnEmptyLineForgetsTheNameAndWritesNothing) {
+TEST(SaveSettingsDialogTest, AnEmptyLineOrEscForgetsTheNameAndWritesNothing) {
+  for (const char* keys : {"\r", "MINE\x1b"}) {
+    SCOPED_TRACE(keys);
+    SaveFixture f;
+    f.t.p.settings_path = "NAMED.DPS";
+    f.t.keys.type(keys);
+    save_settings_dialog(f.t.p);
+    EXPECT_EQ(f.t.p.settings_path, "");  // so Quit asks again
+    EXPECT_TRUE(std::filesystem::is_empty(f.tmp.path()));
+    EXPECT_EQ(f.t.con.row_text(18), kBlankArea);
+    EXPECT_EQ(f.t.keys.remaining(), 0u);
+  }
+}
+
+// Characters typed at a terminal that code page 437 cannot show ring the
+// bell and are not taken: "日本x" saves x.DPS.
+TEST(SaveSettingsDialogTest, AnUnshowableTypedCharacterRingsTheBell) {
   SaveFixture f;
-  f.t.p.settings_path = "NAMED.DPS";
-  f.t.keys.type("\r");
+  KeyDecoder decoder;
+  decoder.feed(
+      "\xE6\x97\xA5\xE6\x9C\xAC"
+      "x\r",
+      KeyDecoder::Time{0});
+  while (decoder.ready())
+    f.t.keys.key(decoder.take());
+  std::vector<int> bells_seen;  // the bells at each key wait
+  f.t.con.set_before_wait([&] { bells_seen.push_back(f.t.con.bells()); });
   save_settings_dialog(f.t.p);
-  EXPECT_EQ(f.t.p.settings_path, "");  // so Quit asks again
-  EXPECT_TRUE(std::filesystem::is_empty(f.tmp.path()));
-  EXPECT_EQ(f.t.con.row_text(18), kBlankArea);
+  EXPECT_EQ(bells_seen, (std::vector<int>{0, 1, 2, 2}));
+  EXPECT_EQ(f.t.p.settings_path, "x.DPS");
+  EXPECT_EQ(f.tmp.read("x.DPS"), kDefaults);
+}
+
+// What stands under a name, as lstat sees it, and where a link leads.
+std::string entry_kind(const std::string& path) {
+  struct stat st;
+  if (::lstat(path.c_str(), &st) != 0)
+    return "missing";
+  if (S_ISLNK(st.st_mode))
+    return "link to " + std::filesystem::read_symlink(path).string();
+  if (S_ISFIFO(st.st_mode))
+    return "FIFO";
+  if (S_ISCHR(st.st_mode))
+    return "device";
+  if (S_ISSOCK(st.st_mode))
+    return "socket";
+  if (S_ISDIR(st.st_mode))
+    return "directory";
+  return "file";
+}
+
+// A socket bound to `path`, left there when the descriptor is closed.
+void make_socket(const std::string& path) {
+  int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  std::strncpy(addr.sun_path, path.c_str(), sizeof addr.sun_path - 1);
+  ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0) << path;
+  ::close(fd);
+}
+
+// S and U on names that are no regular file, nor a link to one: each is
+// refused with the failure on the status line, without the question, and
+// is left as it stood (a link stays a link to what it named).
+TEST(SaveFailureTest, WhatIsNoRegularFileIsRefusedUntouched) {
+  SaveFixture f;
+  f.tmp.fifo("pipe.DPS");
+  make_socket(f.tmp.path("sock"));
+  // A device node of our own (as root), so that nothing of the machine's is
+  // at stake; else a socket stands in for it.
+  const bool device = ::mknod(f.tmp.path("null").c_str(), S_IFCHR | 0666, ::makedev(1, 3)) == 0;
+  std::filesystem::create_symlink(device ? "null" : "sock", f.tmp.path("dev.DPS"));
+  f.tmp.mkdir("DIR.DPS");
+  f.tmp.mkdir("sub");
+  std::filesystem::create_symlink("sub", f.tmp.path("DIRLINK.DPS"));
+  struct Case {
+    const char* typed;  // to S; U is given the same name as its file
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"pipe", "pipe.DPS"},       {"dev", "dev.DPS"}, {"DIR", "DIR.DPS"},
+      {"DIRLINK", "DIRLINK.DPS"}, {"sub/", "sub/"},   {"none/", "none/"},
+  };
+  std::map<std::string, std::string> before;
+  for (const auto& e : std::filesystem::directory_iterator(f.tmp.path()))
+    before[e.path().filename().string()] = entry_kind(e.path().string());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    f.t.con.clear_status_line();
+    const int bells = f.t.con.bells();
+    f.t.p.settings_path = "NAMED.DPS";
+    f.t.keys.type(std::string(c.typed) + "\r");
+    save_settings_dialog(f.t.p);
+    EXPECT_EQ(f.t.con.bells(), bells + 1);  // the failure's bell alone: no question
+    EXPECT_EQ(f.t.con.row_text(25),
+              SaveFixture::centred(" ERROR saving " + std::string(c.shown) + "...Sorry. "));
+    EXPECT_EQ(f.t.p.settings_path, "");
+
+    f.t.con.clear_status_line();
+    f.t.p.config_path = c.shown;
+    save_configuration(f.t.p);
+    EXPECT_EQ(f.t.con.row_text(25),
+              SaveFixture::centred(" ERROR saving " + std::string(c.shown) + "...Sorry. "));
+  }
+  std::map<std::string, std::string> after;
+  for (const auto& e : std::filesystem::directory_iterator(f.tmp.path()))
+    after[e.path().filename().string()] = entry_kind(e.path().string());
+  EXPECT_EQ(after, before);
+  EXPECT_TRUE(std::filesystem::is_empty(f.tmp.path("sub")));
+}
+
+// Any entry of the name is asked about, even one that cannot be read (a
+// file without permissions, a dangling link). After Y a link is followed:
+// the file it leads to is replaced, or made when it is missing, and the
+// link stays.
+TEST(SaveSettingsDialogTest, AnyEntryIsAskedAboutAndALinkIsFollowed) {
+  SaveFixture f;
+  const std::string saved = format_settings_line(default_settings());
+  f.tmp.write("LOCKED.DPS", "locked");
+  std::filesystem::permissions(f.tmp.path("LOCKED.DPS"), std::filesystem::perms::none);
+  f.tmp.mkdir("real");
+  f.tmp.write("real/OLD.DPS", "old");
+  std::filesystem::create_symlink("real/OLD.DPS", f.tmp.path("LINK.DPS"));
+  std::filesystem::create_symlink("real/NEW.DPS", f.tmp.path("DANGLING.DPS"));
+  std::filesystem::create_symlink("DANGLING.DPS", f.tmp.path("CHAIN.DPS"));
+  struct Case {
+    const char* typed;
+    const char* written;  // where the settings land
+  };
+  for (const Case& c : {Case{"LOCKED", "LOCKED.DPS"}, Case{"LINK", "real/OLD.DPS"},
+                        Case{"CHAIN", "real/NEW.DPS"}}) {
+    SCOPED_TRACE(c.typed);
+    f.screens.clear();
+    f.t.keys.type(std::string(c.typed) + "\r").type("y");
+    save_settings_dialog(f.t.p);
+    ASSERT_FALSE(f.screens.empty());
+    EXPECT_EQ(f.seen(f.screens.size() - 1, 21, 10, 69), kQuestion);
+    EXPECT_EQ(f.t.p.settings_path, std::string(c.typed) + ".DPS");
+    std::filesystem::permissions(f.tmp.path(c.written), std::filesystem::perms::owner_read,
+                                 std::filesystem::perm_options::add);
+    EXPECT_EQ(f.tmp.read(c.written), saved);
+  }
+  EXPECT_EQ(entry_kind(f.tmp.path("LINK.DPS")), "link to real/OLD.DPS");
+  EXPECT_EQ(entry_kind(f.tmp.path("DANGLING.DPS")), "link to real/NEW.DPS");
+  EXPECT_EQ(entry_kind(f.tmp.path("CHAIN.DPS")), "link to DANGLING.DPS");
+  EXPECT_EQ(entry_kind(f.tmp.path("real/NEW.DPS")), "file");
 }
 
 TEST(SaveConfigurationTest, WritesWhereTheConfigurationWasFound) {

@@ -119,6 +119,9 @@ TEST(SettingsFileTest, ReadingStopsAtTheFirstUnusableValue) {
       {"1 12.5 9 6 70 1 2 -3 80 -1", 9, "1 12.500000 9.000000 6 70 1 2 -3 80 9 1 6 1 0"},
       {"1 12.5 9 6 70 1 2 3 40000 0", 8,  // beyond 16 bits
        "1 12.500000 9.000000 6 70 1 2 3 132 9 1 6 1 0"},
+      {"1 12.5 9 6 70 1 2 3 0 0", 8,  // a line length below 1
+       "1 12.500000 9.000000 6 70 1 2 3 132 9 1 6 1 0"},
+      {"1 12.5 9 6 70 1 2 3 -32768 0", 8, "1 12.500000 9.000000 6 70 1 2 3 132 9 1 6 1 0"},
       // The coded fields: justification 0-2, page numbering 0 or 1, number
       // place 0-6, double sided 0 or 1, leader page 0 or 1.
       {"1 12.5 9 6 70 3", 5, kFirstFive},
@@ -128,7 +131,7 @@ TEST(SettingsFileTest, ReadingStopsAtTheFirstUnusableValue) {
       {"1 12.5 9 6 70 0 0 0 80 0 0 0 0 -1", 13, "1 12.500000 9.000000 6 70 0 0 0 80 0 0 0 0 0"},
       // Values the fields do not forbid are stored as read; text after the
       // fourteenth value is ignored.
-      {"0 11 8.5 6 66 2 -3 0 0 0 1 6 0 1 4 x", 14, "0 11.000000 8.500000 6 66 2 -3 0 0 0 1 6 0 1"},
+      {"0 11 8.5 6 66 2 -3 0 1 0 1 6 0 1 4 x", 14, "0 11.000000 8.500000 6 66 2 -3 0 1 0 1 6 0 1"},
   };
   for (const Case& c : cases) {
     PrintSettings got = odd_settings();
@@ -220,7 +223,8 @@ TEST_F(ConfigFileTest, FieldsItDoesNotSupplyTakeUsableValues) {
       // Only the fields whose zero is unusable get their defaults.
       {"", {0, 11, 8.5, 6, 66, 0, 0, 0, 80, 0, 0, 0, 0, 0}, 3},
       {"2 12", {2, 12, 8.5, 6, 66, 0, 0, 0, 80, 0, 0, 0, 0, 0}, 3},
-      {"2 12 9 8 20 1 0 0 0 x", {2, 12, 9, 8, 20, 1, 0, 0, 0, 0, 0, 0, 0, 0}, 3},
+      // A line length of 0 stops the reading: the field takes its default.
+      {"2 12 9 8 20 1 0 0 0 x", {2, 12, 9, 8, 20, 1, 0, 0, 80, 0, 0, 0, 0, 0}, 3},
       {"2 12 9 8 20 1 0 0 40 0 0 0 0 1 5", {2, 12, 9, 8, 20, 1, 0, 0, 40, 0, 0, 0, 0, 1}, 3},
       {"2 12 9 8 20 1 0 0 40 0 0 0 0 1 2", {2, 12, 9, 8, 20, 1, 0, 0, 40, 0, 0, 0, 0, 1}, 2},
   };
@@ -257,6 +261,24 @@ TEST(ReplaceFileTest, WritesWholeFilesAndKeepsPermissions) {
   for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(tmp.path()))
     ++entries;
   EXPECT_EQ(entries, 2u);
+}
+
+// Root replacing another user's file leaves it theirs, with its group and
+// permission bits, so its owner can still read it.
+TEST(ReplaceFileTest, KeepsTheOwnerAndGroupOfAnotherUsersFile) {
+  if (::geteuid() != 0)
+    GTEST_SKIP() << "only root can give a file to another user";
+  TempDir tmp;
+  const std::string path = tmp.write("TEAM.DPS", "theirs");
+  ASSERT_EQ(::chown(path.c_str(), 4321, 8765), 0);
+  ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+  ASSERT_TRUE(replace_file(path, "ours"));
+  struct stat st;
+  ASSERT_EQ(::stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, 4321u);
+  EXPECT_EQ(st.st_gid, 8765u);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  EXPECT_EQ(tmp.read("TEAM.DPS"), "ours");
 }
 
 TEST(ReplaceFileTest, AFailedSaveLeavesWhatStoodThere) {

@@ -52,8 +52,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } catch (const InputEnded&) {
   }
 
+  // Every field within what a settings file may hold, but the line length:
+  // MLL measures 0 for a document without a whole line (a saved settings
+  // line, say).
   for (const SettingsField& f : kSettingsFields)
-    require(f.range.holds(f.get(t.p.settings)));
+    require(f.range.holds(f.get(t.p.settings)) ||
+            (f.integer == &PrintSettings::chars_per_line && t.p.settings.chars_per_line == 0));
   require(kTextModeRange.holds(t.p.video_mode));
   return 0;
 }

@@ -116,8 +116,10 @@ void scan_once(const PrintSettings& settings, bool utf8, const std::string& doc)
     line = c == '\n' || c == '\r' ? 0 : line + 1;
     longest = std::max(longest, line);
   }
+  // Every field within what a settings file may hold, but the line length:
+  // a document without a whole line measures 0.
   for (const SettingsField& f : kSettingsFields)
-    require(f.range.holds(f.get(t.p.settings)));
+    require(f.range.holds(f.get(t.p.settings)) || f.integer == &PrintSettings::chars_per_line);
   require(t.p.settings.chars_per_line >= 0);
   if (!utf8)
     require(static_cast<size_t>(t.p.settings.chars_per_line) <= 8 * longest);

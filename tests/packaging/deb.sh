@@ -1,6 +1,6 @@
 # make deb builds rectover_VERSION_ARCH.deb: the installed files under /usr,
-# the libraries' packages and the font package as dependencies, and programs
-# that run from the unpacked package.
+# the libraries' packages (libunistring's too) and the font package as
+# dependencies, and programs that run from the unpacked package.
 source "$(dirname "$0")/lib.bash" "$@"
 
 deb=$PK_BUILD/rectover_${PK_VERSION}_$(dpkg --print-architecture).deb
@@ -13,7 +13,7 @@ field() { sed -n "s/^ $1: //p" <<<"$info"; }
 [ "$(field Package)" = rectover ] || pk_fail "Package: $(field Package)"
 [ "$(field Version)" = "$PK_VERSION" ] || pk_fail "Version: $(field Version)"
 depends=$(field Depends)
-for package in libc6 libncursesw6 libcairo2 fonts-dejavu-core; do
+for package in libc6 libncursesw6 libcairo2 'libunistring[0-9]+' fonts-dejavu-core; do
   grep -Eq "(^|, )$package( |,|$)" <<<"$depends" || pk_fail "Depends lacks $package: $depends"
 done
 

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "platform/keyboard.h"
+
 namespace rv {
 namespace {
 
@@ -44,12 +46,14 @@ TEST(KeyDecoderTest, OrdinaryKeysAndCharacters) {
       {"Ctrl-Space", std::string_view("\0", 1), {0, 3}},
       {"UTF-8 with a code page 437 byte", "\xc3\xa9\xc3\x9c\xc2\xa3", {0x82, 0x9a, 0x9c}},
       {"box drawing typed", "\xe2\x95\x94", {0xc9}},
-      {"no code page 437 byte: dropped",
+      // A character code page 437 has no key for comes as the mark that
+      // rings the bell.
+      {"no code page 437 byte: unshowable",
        "a\xe2\x82\xac"
        "b",
-       {'a', 'b'}},
-      {"four-byte character dropped", "\xf0\x9f\x98\x80x", {'x'}},
-      {"a glyph that is a control byte on screen is not typed", "\xe2\x98\xba", {}},
+       {'a', kKeyUnshowable, 'b'}},
+      {"four-byte character unshowable", "\xf0\x9f\x98\x80x", {kKeyUnshowable, 'x'}},
+      {"a glyph that is a control byte on screen is unshowable", "\xe2\x98\xba", {kKeyUnshowable}},
       {"stray continuation byte dropped", "\x80q", {'q'}},
       {"overlong form dropped", "\xc0\xaf\xe0\x80\xaf!", {'!'}},
       {"cut-off character dropped, next byte kept", "\xc3z", {'z'}},

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 namespace rv {
@@ -54,19 +55,87 @@ TEST(Utf8DecoderTest, CharactersBecomeCodePage437) {
     EXPECT_EQ(convert_all(d, c.utf8), c.cp437) << c.name;
 }
 
-TEST(Utf8DecoderTest, ACharacterSplitBetweenInputsWaitsForItsRest) {
+// Converts a text that comes in pieces of `piece` bytes into outputs of
+// `room` bytes, as DocumentFile does: what a call leaves unread goes in
+// front of the next piece.
+std::string convert_in_pieces(Utf8Decoder& d, const std::string& text, size_t piece, size_t room) {
+  std::string pending, got;
+  for (size_t at = 0;;) {
+    pending += text.substr(at, piece);
+    at = std::min(at + piece, text.size());
+    const bool ends = at == text.size();
+    while (!pending.empty()) {
+      std::string out(room, '\0');
+      auto r = d.convert(reinterpret_cast<const uint8_t*>(pending.data()), pending.size(),
+                         reinterpret_cast<uint8_t*>(out.data()), out.size(), ends);
+      got.append(out, 0, r.written);
+      pending.erase(0, r.read);
+      if (r.read == 0 && r.written == 0) {
+        EXPECT_FALSE(ends) << "no progress at the end of the text";
+        break;  // it waits for more
+      }
+    }
+    if (ends)
+      return got;
+  }
+}
+
+// Letters followed by combining marks print as the composed letter (NFC),
+// as the composed form itself does.
+TEST(Utf8DecoderTest, ComposesBeforeConverting) {
+  struct Case {
+    const char* name;
+    std::string utf8, cp437;
+  };
+  Utf8Decoder d;
+  // What a mark without a base prints as: nothing, or '?', by the locale.
+  const std::string acute = convert_all(d, "\xCC\x81");
+  const Case cases[] = {
+      {"e and a combining acute", "cafe\xCC\x81!", "caf\x82!"},
+      {"as the composed e acute", "caf\xC3\xA9!", "caf\x82!"},
+      {"at the very start", "e\xCC\x81", "\x82"},
+      {"A and a ring, n and a tilde, u and a diaeresis", "A\xCC\x8An\xCC\x83u\xCC\x88",
+       "\x8F\xA4\x81"},
+      {"a second acute stays a mark", "e\xCC\x81\xCC\x81x", "\x82" + acute + "x"},
+      {"c and a cedilla", "c\xCC\xA7!", "\x87!"},
+      {"the Angstrom sign is the letter A with a ring", "\xE2\x84\xAB", "\x8F"},
+      {"Hangul parts are one syllable", "x\xE1\x84\x80\xE1\x85\xA1y", "x?y"},
+      {"a mark after a byte that is not UTF-8 has no base", "\xFF\xCC\x81x", "\xFF" + acute + "x"},
+      {"a mark after a line end", "\r\n\xCC\x81x", "\r\n" + acute + "x"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(convert_all(d, c.utf8), c.cp437);
+    // In every cut into pieces, and into outputs of a few bytes, alike.
+    for (size_t piece = 1; piece <= c.utf8.size(); ++piece) {
+      EXPECT_EQ(convert_in_pieces(d, c.utf8, piece, 64), c.cp437) << piece;
+      EXPECT_EQ(convert_in_pieces(d, c.utf8, piece, 2), c.cp437) << piece;
+    }
+  }
+}
+
+TEST(Utf8DecoderTest, TheLastCharacterWaitsForMarksOrItsRest) {
   Utf8Decoder d;
   const std::string text =
       "ab\xE2\x82\xAC"
       "c";  // the euro sign split after its second byte
   uint8_t out[64];
   auto in = reinterpret_cast<const uint8_t*>(text.data());
+  // The b waits too: a mark after it would compose with it.
   auto first = d.convert(in, 4, out, sizeof out, false);
-  EXPECT_EQ(first.read, 2u);
-  ASSERT_EQ(first.written, 2u);
-  auto second = d.convert(in + first.read, text.size() - first.read, out + 2, sizeof out - 2, true);
-  EXPECT_EQ(second.read, 4u);
-  EXPECT_EQ(std::string(reinterpret_cast<char*>(out), 2 + second.written), "abEURc");
+  EXPECT_EQ(first.read, 1u);
+  ASSERT_EQ(first.written, 1u);
+  auto second = d.convert(in + first.read, text.size() - first.read, out + 1, sizeof out - 1, true);
+  EXPECT_EQ(second.read, 5u);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(out), 1 + second.written), "abEURc");
+  // A base with more marks than any text has waits no longer.
+  std::string marks = "e";
+  for (int i = 0; i < 3000; ++i)
+    marks += "\xCC\x81";
+  EXPECT_GT(d.convert(reinterpret_cast<const uint8_t*>(marks.data()), marks.size(), out, sizeof out,
+                      false)
+                .written,
+            0u);
 }
 
 TEST(Utf8DecoderTest, StopsWhenTheOutputIsFullAndGoesOnFromThere) {

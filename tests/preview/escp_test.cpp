@@ -136,6 +136,27 @@ TEST(EscpInterpreterTest, MovesTheHeadAsTheControlCodesSay) {
   EXPECT_EQ(r.pages[0].glyphs[2].x, r.pages[0].glyphs[1].x);
 }
 
+// A line printed over and over (lines ended by CR alone) keeps each glyph
+// once per place, and at most kMostGlyphsPerPlace different ones there; the
+// same character in another quality is another glyph. The next line and the
+// next page start afresh.
+TEST(EscpInterpreterTest, APlacePrintedOverAndOverKeepsEachGlyphOnce) {
+  std::string bytes;
+  for (int i = 0; i < 10000; ++i)
+    bytes += "abc\r";
+  bytes += "abx\r" + kEsc + "x1abc\rab\rB\rC\rD\rE\n";  // NLQ from the second pass on
+  bytes += "abc\rabc\fabc\rabc";
+  Interpreted r = interpret(bytes);
+  ASSERT_EQ(r.pages.size(), 2u);
+  // Place 1: a, draft; a NLQ; B, C (full: D and E are left out). Place 2: b
+  // twice. Place 3: c, x, c NLQ.
+  EXPECT_EQ(text(r, 0, 0), "aaBCbbcxc");
+  EXPECT_EQ(r.pages[0].glyphs.size(), 9u + 3u);
+  EXPECT_EQ(text(r, 0, 12), "abc");
+  EXPECT_EQ(r.pages[1].glyphs.size(), 3u);
+  EXPECT_EQ(r.passes[0].lines, 3);
+}
+
 TEST(EscpInterpreterTest, DrawsTheCharacterTables) {
   struct Case {
     const char* name;

@@ -1,16 +1,20 @@
 #include "preview/preview.h"
 
 #include <gtest/gtest.h>
+#include <sys/statvfs.h>
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <optional>
 #include <regex>
 
 #include "core/version.h"
 #include "preview/preview_helpers.h"
+#include "support/private_mounts.h"
 
 namespace rv::preview {
 namespace {
@@ -283,6 +287,111 @@ TEST(PreviewTest, BadInputAndCommandLinesEndWithAMessage) {
   std::vector<PdfPage> pages = pdf_pages(pdf);
   ASSERT_EQ(pages.size(), 1u);
   EXPECT_EQ(find(pages[0], "text").x, 0);
+}
+
+// The names in a directory with what each holds.
+std::map<std::string, std::string> contents_of(const std::string& dir) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    std::ifstream in(entry.path(), std::ios::binary);
+    files[entry.path().filename().string()] = std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  return files;
+}
+
+// An output that is the spool, by its own name, through a link or as one of
+// the pictures' names, is refused before anything is written.
+TEST(PreviewTest, TheSpoolIsNeverItsOwnOutput) {
+  TempDir dir;
+  const std::string stream = testing::kSetup11 + "a\fb\fc\f";
+  dir.write("job.pdf", stream);
+  dir.write("job.prn", stream);
+  std::filesystem::create_symlink("job.prn", dir.path("link.pdf"));
+  std::filesystem::create_symlink("job.prn", dir.path("pic-002.png"));
+  std::filesystem::create_hard_link(dir.path("job.prn"), dir.path("hard-1000.png"));
+  struct Case {
+    std::string spool, out, named;  // named: the output name the message gives
+  };
+  const Case cases[] = {
+      {dir.path("job.pdf"), dir.path("job.pdf"), dir.path("job.pdf")},
+      {dir.path("job.prn"), dir.path("link.pdf"), dir.path("link.pdf")},
+      {dir.path("job.prn"), dir.path("pic.png"), dir.path("pic-002.png")},
+      {dir.path("job.prn"), dir.path("hard.png"), dir.path("hard-1000.png")},
+  };
+  const auto before = contents_of(dir.path());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.out);
+    Outcome o = run({c.spool, c.out});
+    EXPECT_EQ(o.status, 2);
+    EXPECT_EQ(o.err, "rectover-preview: " + c.named + " is the spool " + c.spool +
+                         ": it is not written over\n");
+    EXPECT_EQ(contents_of(dir.path()), before);
+  }
+  EXPECT_TRUE(std::filesystem::is_symlink(dir.path("link.pdf")));
+  // Standard input is the spool too when it is that file.
+  const std::string bin =
+      (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "rectover-preview").string();
+  std::string command = "'" + bin + "' - '" + dir.path("link.pdf") + "' <'" + dir.path("job.prn") +
+                        "' 2>'" + dir.path("../err") + "'";
+  EXPECT_EQ(WEXITSTATUS(std::system(command.c_str())), 2);
+  EXPECT_EQ(dir.read("../err"), "rectover-preview: " + dir.path("link.pdf") +
+                                    " is the spool standard input: it is not written over\n");
+  std::filesystem::remove(dir.path("../err"));
+  EXPECT_EQ(contents_of(dir.path()), before);
+  // Another name for the pictures is written as usual.
+  EXPECT_EQ(run({dir.path("job.prn"), dir.path("other.png")}).status, 0);
+  EXPECT_EQ(png_size(dir.read("other-003.png")), std::make_pair(1020, 1320));
+}
+
+// On a full file system the old PDF stays whole and no piece of a picture
+// is left: every output is written apart and put in place when complete.
+TEST(PreviewTest, AFullFileSystemLeavesTheOldOutputsWhole) {
+  TempDir tmp;
+  std::string pages;
+  for (int i = 1; i <= 60; ++i)
+    pages += testing::doc_lines(i * 60, i * 60 + 59) + "\f";
+  const std::string spool = tmp.write("job.prn", testing::kSetup11 + pages);
+  const std::string dir = tmp.mkdir("full");
+  std::optional<std::string> result = testing::with_private_mounts([&]() -> std::string {
+    if (!testing::mount_small_tmpfs(dir, 256))
+      return "cannot mount a tmpfs";
+    std::ofstream(dir + "/out.pdf") << "the old preview";
+    std::ofstream(dir + "/out-002.png") << "an old picture";
+    // Room left for a few pictures, not for the PDF of all the pages.
+    struct statvfs fs;
+    if (::statvfs(dir.c_str(), &fs) != 0)
+      return "no statvfs";
+    std::ofstream(dir + "/filler", std::ios::binary)
+        << std::string(fs.f_bavail * fs.f_bsize - 32 * 1024, 'x');
+    auto before = contents_of(dir);
+    std::string wrong;
+    Outcome pdf = run({spool, dir + "/out.pdf"});
+    if (pdf.status != 1 || pdf.err.find("out.pdf: No space left on device\n") == std::string::npos)
+      wrong += "PDF: status " + std::to_string(pdf.status) + ", " + pdf.err;
+    if (contents_of(dir) != before)
+      wrong += "the PDF's directory changed; ";
+    Outcome png = run({"--dpi", "72", spool, dir + "/out.png"});
+    if (png.status != 1 || png.err.find(": No space left on device\n") == std::string::npos)
+      wrong += "PNG: status " + std::to_string(png.status) + ", " + png.err;
+    // Pictures written before the disk was full are whole; the rest are old
+    // or missing, and nothing else is there.
+    int whole = 0;
+    for (const auto& [name, bytes] : contents_of(dir)) {
+      if (before.count(name) && before[name] == bytes)
+        continue;
+      if (name.rfind("out-", 0) == 0 && bytes.size() > 12 &&
+          bytes.compare(bytes.size() - 12, 12, "\0\0\0\0IEND\xae\x42\x60\x82"s) == 0)
+        ++whole;
+      else
+        wrong += "left behind: " + name + " (" + std::to_string(bytes.size()) + " bytes); ";
+    }
+    if (whole == 0 || whole >= 60)
+      wrong += std::to_string(whole) + " whole pictures; ";
+    return wrong;
+  });
+  if (!result)
+    GTEST_SKIP() << "no mount namespace can be made here";
+  EXPECT_EQ(*result, "");
 }
 
 TEST(PreviewTest, HelpAndVersionGoToStandardOutput) {

@@ -89,5 +89,21 @@ TEST(DocumentFileTest, Utf8DocumentReadsAsCodePage437AcrossTheReadEdge) {
   std::remove(path.c_str());
 }
 
+// An e at the very end of the first read and its combining acute at the
+// start of the next print as one é.
+TEST(DocumentFileTest, Utf8MarksComposeWithTheirLetterAcrossTheReadEdge) {
+  const size_t block = 256 * 1024;
+  std::string text = std::string(block - 1, 'a') + "e\xCC\x81\r\n";
+  std::string path = temp_file(text);
+  Utf8Decoder decoder;
+  DocumentFile f;
+  ASSERT_TRUE(f.open(path, &decoder));
+  std::string got;
+  for (int c; (c = f.get()) != DocumentFile::kEnd;)
+    got += static_cast<char>(c);
+  EXPECT_EQ(got, std::string(block - 1, 'a') + "\x82\r\n");
+  std::remove(path.c_str());
+}
+
 }  // namespace
 }  // namespace rv

@@ -174,11 +174,18 @@ TEST(ConsoleTest, ReadLineEditsEchoesAndRefusesBeyondCapacity) {
   t.con.read_line(line, 5);
   EXPECT_EQ(line, "");
 
-  t.keys.type("ab").key(27).type("z\r");
+  // Esc leaves as Enter alone does, with what was typed erased.
+  t.keys.type("ab").key(27).key(kKeyUnshowable).type("z").key(kKeyUnshowable).type("\r");
   t.con.move_to(20, 1);
   t.con.read_line(line, 64);
+  EXPECT_EQ(line, "");
+  EXPECT_EQ(t.con.text_at(20, 1, 3), "   ");
+  EXPECT_EQ(t.keys.remaining(), 4u);  // the keys after Esc are for the next line
+
+  // A character code page 437 cannot show rings the bell and is not taken.
+  t.con.read_line(line, 64);
   EXPECT_EQ(line, "z");
-  EXPECT_EQ(t.con.text_at(20, 1, 3), "z  ");
+  EXPECT_EQ(t.con.bells(), 3);
 }
 
 TEST(ConsoleTest, ALineLongerThanItsFieldScrollsInsideTheFrame) {
