@@ -47,6 +47,11 @@ for page in rectover rectover-preview; do
   for section in NAME SYNOPSIS DESCRIPTION OPTIONS "EXIT STATUS" EXAMPLES "BUGS AND LIMITS"; do
     grep -qx "$section" <<<"$shown" || pk_fail "man -l $page.1 shows no $section"
   done
+  # The licence as LICENSE names it, with its copyright line.
+  notice=$(sed -n '/^COPYRIGHT$/,/^SEE ALSO$/p' <<<"$shown" | tr -s ' \n' '  ')
+  for words in "Copyright (c) $copyright." "under the $(head -n 1 "$PK_SRC/LICENSE"):"; do
+    grep -qF "$words" <<<"$notice" || pk_fail "$page.1's COPYRIGHT does not say: $words"
+  done
 done
 shown=$(MANWIDTH=80 man -l "$root$prefix/share/man/man1/rectover.1.gz" 2>&1)
 for section in "MENU KEYS" ENVIRONMENT FILES; do
