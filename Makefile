@@ -14,8 +14,8 @@ JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 DESTDIR ?=
 
-# What make install and make deb install: the programs and the manual pages.
-INSTALLED_TARGETS = rectover rectover-preview manpages
+# What make install and make deb install: the programs, the manual pages and the changelog.
+INSTALLED_TARGETS = rectover rectover-preview manpages changelog
 destdir = $(if $(DESTDIR),$(abspath $(DESTDIR)))
 
 .PHONY: all deps configure build programs test test-plain test-sanitize run install uninstall \

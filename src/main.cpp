@@ -12,6 +12,7 @@
 #include "core/command_line.h"
 #include "core/help.h"
 #include "core/startup.h"
+#include "platform/print_queues.h"
 #include "platform/printer_ports.h"
 #include "platform/signals.h"
 #include "platform/stdin_keyboard.h"
@@ -90,7 +91,9 @@ int main(int argc, char** argv) {
     rv::SystemEnvironment env;
     std::error_code ec;
     std::string cwd = std::filesystem::current_path(ec).string();
-    std::cout << (command_line.help ? rv::help_text(env, cwd) : rv::version_text()) << std::flush;
+    std::cout << (command_line.help ? rv::help_text(env, cwd, rv::system_print_queues(env))
+                                    : rv::version_text())
+              << std::flush;
     if (!std::cout) {
       std::cerr << "rectover: cannot write to standard output\n";
       return 1;

@@ -1,5 +1,9 @@
 #include "core/help.h"
 
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+
 #include "core/version.h"
 
 namespace rv {
@@ -35,13 +39,43 @@ constexpr char kHelp[] =
     "\n"
     "Printer ports now:\n";
 
+constexpr char kQueues[] =
+    "Print queues now, each with the setting that prints LPT1 through it (LPT2-LPT4\n"
+    "alike); a raw queue passes the bytes on unchanged:\n";
+
+// `word` as one word of a shell's command line: as it stands when nothing in
+// it means anything to the shell, else in single quotes.
+std::string shell_word(const std::string& word) {
+  bool plain = !word.empty() && std::all_of(word.begin(), word.end(), [](char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || std::strchr("@%+=:,./_-", c) != nullptr;
+  });
+  if (plain)
+    return word;
+  std::string quoted = "'";
+  for (char c : word)
+    quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
 }  // namespace
 
-std::string help_text(const Environment& env, const std::string& cwd, const PathProbe& probe) {
+std::string help_text(const Environment& env,
+                      const std::string& cwd,
+                      const std::vector<std::string>& queues,
+                      const PathProbe& probe) {
   std::string text = kHelp;
   for (int i = 0; i < 4; ++i)
     text += "  LPT" + std::to_string(i + 1) + "  " +
             describe_target(choose_target(i, env, probe), cwd) + "\n";
+  if (!queues.empty()) {
+    text += std::string("\n") + kQueues;
+    size_t width = 0;
+    for (const std::string& queue : queues)
+      width = std::max(width, queue.size());
+    for (const std::string& queue : queues)
+      text += "  " + queue + std::string(width - queue.size() + 2, ' ') +
+              "RECTOVER_LPT1=" + shell_word("|lp -d " + shell_word(queue) + " -o raw") + "\n";
+  }
   text += "\nThe menu keys, the files and more: man rectover\n";
   return text;
 }

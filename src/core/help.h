@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/environment.h"
 #include "platform/printer_ports.h"
@@ -10,9 +11,12 @@ namespace rv {
 
 // The text of --help: usage, options, environment variables, and where each
 // of LPT1-LPT4 sends its bytes now, resolved as a print would resolve it,
-// with relative files made absolute from `cwd`.
+// with relative files made absolute from `cwd`; then each of the system's
+// print `queues` (system_print_queues) with the RECTOVER_LPT1 value that
+// prints through it.
 std::string help_text(const Environment& env,
                       const std::string& cwd,
+                      const std::vector<std::string>& queues = {},
                       const PathProbe& probe = probe_path);
 
 // The text of --version: the program's name and version.

@@ -156,8 +156,10 @@ size_t JobCopy::read(size_t offset, uint8_t* out, size_t count) const {
 }
 
 void JobCopy::clear() {
-  if (size_ > 0 && fd_)
-    (void)::ftruncate(fd_.get(), 0);
+  // A copy that cannot be emptied only keeps its space: the size says what
+  // counts, and the next job writes over it from the start.
+  if (size_ > 0 && fd_ && ::ftruncate(fd_.get(), 0) != 0) {
+  }
   size_ = 0;
 }
 

@@ -1,10 +1,8 @@
 #include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 
 #include "platform/environment.h"
@@ -22,9 +20,6 @@ constexpr size_t kPipeBuffer = 64 * 1024;
 // A command being ended gets this long to go after SIGTERM, and again to be
 // reaped after SIGKILL.
 constexpr auto kKillGrace = std::chrono::milliseconds(500);
-// The end of a process wakes nobody: the wait for it looks this often at the
-// most (sooner at first, since most commands end at once).
-constexpr auto kExitLook = std::chrono::milliseconds(10);
 
 class PipeTarget : public BufferedPort::Target {
  public:
@@ -146,26 +141,7 @@ BufferedPort::Outcome PipeTarget::check() {
 }
 
 bool PipeTarget::exited(Clock::time_point deadline, bool give_way) const {
-  auto look = std::chrono::milliseconds(1);
-  for (;;) {
-    siginfo_t info{};
-    // WNOWAIT: an exited command stays a zombie, so its process group's id
-    // is not given to anyone else until it is reaped.
-    int r = ::waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT);
-    if (r < 0 && errno != EINTR)
-      return true;  // reaped elsewhere: nothing to wait for
-    if (r == 0 && info.si_pid == pid_)
-      return true;
-    if (give_way && pending_end_signal())
-      return false;
-    auto now = Clock::now();
-    if (now >= deadline)
-      return false;
-    auto wait = std::min<Clock::duration>(deadline - now, look);
-    ::poll(nullptr, 0,
-           static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(wait).count()));
-    look = std::min(look * 2, kExitLook);
-  }
+  return wait_for_exit(pid_, deadline, give_way);
 }
 
 bool PipeTarget::reap() {

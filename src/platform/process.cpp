@@ -1,16 +1,60 @@
 #include "platform/process.h"
 
+#include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "platform/signals.h"
 
 namespace rv {
 namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The end of a process wakes nobody: the wait for it looks this often at the
+// most (sooner at first, since most programs end at once).
+constexpr auto kExitLook = std::chrono::milliseconds(10);
+// A killed program gets this long to be reaped.
+constexpr auto kKillGrace = std::chrono::milliseconds(500);
+
+// Milliseconds from now to `deadline` for poll, rounded up; 0 when it has passed.
+int poll_timeout(Clock::time_point deadline, Clock::duration most) {
+  auto wait = std::clamp<Clock::duration>(deadline - Clock::now(), Clock::duration::zero(), most);
+  return static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(wait).count());
+}
+
+// Reads `fd` to its end into `out` until `deadline`; false when the deadline
+// passed, more than `max_bytes` came, a read failed or an ending signal came.
+bool read_to_end(int fd, Clock::time_point deadline, size_t max_bytes, std::string& out) {
+  char buffer[4096];
+  for (;;) {
+    if (pending_end_signal() || Clock::now() >= deadline)
+      return false;
+    pollfd p{fd, POLLIN, 0};
+    int r = ::poll(&p, 1, poll_timeout(deadline, std::chrono::milliseconds(100)));
+    if (r < 0 && errno != EINTR)
+      return false;
+    if (r <= 0)
+      continue;
+    ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n == 0)
+      return true;
+    if (n < 0) {
+      if (errno == EINTR || errno == EAGAIN)
+        continue;
+      return false;
+    }
+    if (out.size() + static_cast<size_t>(n) > max_bytes)
+      return false;
+    out.append(buffer, static_cast<size_t>(n));
+  }
+}
 
 // 0 when `path` is a regular file that may be run, else why not.
 int check_program(const std::string& path) {
@@ -109,6 +153,64 @@ int spawn_process(const std::string& path,
   int error = ::posix_spawn(&pid, path.c_str(), actions, &attr, args.data(), vars.data());
   posix_spawnattr_destroy(&attr);
   return error;
+}
+
+bool wait_for_exit(pid_t pid, Clock::time_point deadline, bool give_way) {
+  auto look = std::chrono::milliseconds(1);
+  for (;;) {
+    siginfo_t info{};
+    int r = ::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT);
+    if (r < 0 && errno != EINTR)
+      return true;  // reaped elsewhere: nothing to wait for
+    if (r == 0 && info.si_pid == pid)
+      return true;
+    if (give_way && pending_end_signal())
+      return false;
+    if (Clock::now() >= deadline)
+      return false;
+    ::poll(nullptr, 0, poll_timeout(deadline, look));
+    look = std::min(look * 2, kExitLook);
+  }
+}
+
+std::optional<std::string> run_for_output(const std::string& path,
+                                          const std::vector<std::string>& argv,
+                                          const std::vector<std::string>& env,
+                                          std::chrono::milliseconds limit,
+                                          size_t max_bytes) {
+  const auto deadline = Clock::now() + limit;
+  int fds[2];
+  if (::pipe2(fds, O_CLOEXEC) < 0)
+    return std::nullopt;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  pid_t pid = -1;
+  int error = spawn_process(path, argv, env, &actions, pid, true);
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(fds[1]);
+  std::string out;
+  bool whole = error == 0 && read_to_end(fds[0], deadline, max_bytes, out);
+  ::close(fds[0]);
+  if (error != 0)
+    return std::nullopt;
+  // Its output ended: it has until the deadline to end too.
+  if (!whole || !wait_for_exit(pid, deadline, true)) {
+    ::kill(-pid, SIGKILL);
+    whole = false;
+    if (!wait_for_exit(pid, Clock::now() + kKillGrace, false))
+      return std::nullopt;  // stuck in the system: reaped when this program ends
+  }
+  int status = 0;
+  pid_t reaped;
+  do {
+    reaped = ::waitpid(pid, &status, 0);
+  } while (reaped < 0 && errno == EINTR);
+  if (!whole || reaped != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    return std::nullopt;
+  return out;
 }
 
 int run_in_foreground(const std::string& path,

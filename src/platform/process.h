@@ -6,6 +6,9 @@
 #include <spawn.h>
 #include <sys/types.h>
 
+#include <chrono>
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,6 +43,25 @@ int spawn_process(const std::string& path,
                   const posix_spawn_file_actions_t* actions,
                   pid_t& pid,
                   bool own_group = false);
+
+// Waits until the child `pid` has exited or `deadline` has passed, without
+// reaping it: an exited child stays a zombie, so the id of its process group
+// is given to nobody else until it is reaped. With `give_way` the wait ends at
+// once when an ending signal has come. True once it has exited (or when it
+// was reaped elsewhere, so that there is nothing to wait for).
+bool wait_for_exit(pid_t pid, std::chrono::steady_clock::time_point deadline, bool give_way);
+
+// Runs a program for what it writes: `path` with `argv` and `env`, its
+// standard input and standard error on /dev/null, in a process group of its
+// own. Gives its standard output when it has ended with status 0 within
+// `limit`, having written at most `max_bytes`. Otherwise gives nothing: it
+// could not start, it failed, or it ran too long or wrote too much, and then
+// it is killed with everything it started. An ending signal ends the wait.
+std::optional<std::string> run_for_output(const std::string& path,
+                                          const std::vector<std::string>& argv,
+                                          const std::vector<std::string>& env,
+                                          std::chrono::milliseconds limit,
+                                          size_t max_bytes);
 
 // Runs a program that takes over the terminal and waits until it ends. It
 // gets this program's standard input and output, and standard error too

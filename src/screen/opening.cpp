@@ -67,10 +67,11 @@ void show_opening_screen(Console& con) {
   con.set_colors(colors::kOnBlue);
   con.write_at(8, 21, unscramble(kTagLine));
   con.set_colors(colors::kOpeningText);
-  con.write_at(10, 7, "RectoVER is free software: use it, copy it and give it away as");
-  con.write_at(11, 7, "you like. It comes with no warranty of any kind; keep a spare copy");
-  con.write_at(12, 7, "of your document before you print it, and check the printer's paper");
-  con.write_at(13, 7, "supply before a long double-sided run.");
+  // The licence in short; LICENSE holds it whole.
+  con.write_at(10, 7, "RectoVER is free software under the MIT License: anyone may use,");
+  con.write_at(11, 7, "copy, change, share or sell it, as long as its copyright notice and");
+  con.write_at(12, 7, "permission notice go with it. It comes WITHOUT ANY WARRANTY; keep");
+  con.write_at(13, 7, "a copy of your document and check the paper before a long run.");
   con.set_colors(colors::kNormal);
   con.write_at(16, 20, "Many thanks for their help:");
   con.set_colors(colors::kCredits);

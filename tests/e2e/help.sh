@@ -1,10 +1,18 @@
 # --help and --version, with and without a terminal: the text on standard
 # output, status 0, nothing on standard error, the screen and the current
-# directory left alone; --help resolves the printer ports as a print would.
+# directory left alone; --help resolves the printer ports as a print would,
+# and lists the print queues that lpstat names.
 source "$(dirname "$0")/lib.bash" "$1"
 
-mkdir "$E2E_DIR/plain"
+mkdir "$E2E_DIR/plain" "$E2E_DIR/bin"
 cd "$E2E_DIR/plain"
+# A stand-in lpstat, first on the PATH: no queues until a case gives some.
+lpstat_says() {
+  printf '#!/bin/sh\n[ "$*" = -e ] || exit 9\n%s\n' "$1" >"$E2E_DIR/bin/lpstat"
+  chmod +x "$E2E_DIR/bin/lpstat"
+}
+lpstat_says "exit 0"
+export PATH="$E2E_DIR/bin:$PATH"
 
 # run ARGS...: runs the program without a terminal; sets status, out, err.
 run() {
@@ -63,6 +71,45 @@ if [ ! -e /dev/lp1 ]; then
   run --help
   grep -qx "  LPT2  file: $PWD/LPT2.PRN" <<<"$out" || e2e_fail "--help, LPT2 unset: $out"
 fi
+
+# The system's print queues, each with a line that, pasted into a shell,
+# makes a print go through lp to that queue, whatever its name holds.
+lpstat_says "printf '%s\\n' dotmatrix office/duplex \"it's\" 'a\$b;c'"
+run --help
+[ $status -eq 0 ] && [ -z "$err" ] || e2e_fail "--help with queues: status $status, $err"
+queues=$(sed -n '/^Print queues now/,/^$/p' <<<"$out")
+[ "$(sed -n 3,4p <<<"$queues")" = "  dotmatrix      RECTOVER_LPT1='|lp -d dotmatrix -o raw'
+  office/duplex  RECTOVER_LPT1='|lp -d office/duplex -o raw'" ] || e2e_fail "--help queues:
+$queues"
+[ "$(tail -n 1 <<<"$out")" = "The menu keys, the files and more: man rectover" ] ||
+  e2e_fail "--help ends: $(tail -n 1 <<<"$out")"
+printf '#!/bin/sh\nprintf "[%%s]" "$@" >"$LP_OUT"\necho >>"$LP_OUT"\ncat >>"$LP_OUT"\n' \
+  >"$E2E_DIR/bin/lp"
+chmod +x "$E2E_DIR/bin/lp"
+mkdir "$E2E_DIR/print"
+printf 'Hello queue\r\n' >"$E2E_DIR/print/NOTE.DOC"
+printed=0
+while read -r name line; do
+  value=$(eval "$line" && printf '%s' "$RECTOVER_LPT1")
+  RECTOVER_LPT1=$value LP_OUT=$E2E_DIR/lp.out "$E2E_BIN" "$E2E_DIR/print/NOTE.DOC" /p </dev/null \
+    >/dev/null 2>"$E2E_DIR/err" || e2e_fail "printing through $line: $(cat "$E2E_DIR/err")"
+  [ "$(head -n 1 "$E2E_DIR/lp.out")" = "[-d][$name][-o][raw]" ] ||
+    e2e_fail "$line ran: $(head -n 1 "$E2E_DIR/lp.out")"
+  grep -q "Hello queue" "$E2E_DIR/lp.out" || e2e_fail "$line printed nothing"
+  printed=$((printed + 1))
+done < <(tail -n +3 <<<"$queues" | sed '/^$/d')
+[ $printed -eq 4 ] || e2e_fail "$printed queues printed through"
+
+# An lpstat that fails or does not answer lists nothing, and --help goes on.
+for stand_in in "echo dotmatrix; exit 1" "echo dotmatrix; exec sleep 30"; do
+  lpstat_says "$stand_in"
+  SECONDS=0
+  run --help
+  [ $status -eq 0 ] && [ $SECONDS -lt 10 ] ||
+    e2e_fail "--help, lpstat '$stand_in': status $status, $SECONDS s"
+  ! grep -q "Print queues" <<<"$out" || e2e_fail "--help, lpstat '$stand_in': $out"
+done
+lpstat_says "exit 0"
 
 # On a terminal: the same text, on the normal screen, the terminal as it was.
 E2E_STDIN=/dev/null e2e_start version --version

@@ -1,6 +1,7 @@
 # make deb builds rectover_VERSION_ARCH.deb: the installed files under /usr,
 # the libraries' packages (libunistring's too) and the font package as
-# dependencies, and programs that run from the unpacked package.
+# dependencies, programs that run from the unpacked package, and nothing
+# lintian calls an error or a warning.
 source "$(dirname "$0")/lib.bash" "$@"
 
 deb=$PK_BUILD/rectover_${PK_VERSION}_$(dpkg --print-architecture).deb
@@ -25,5 +26,11 @@ for program in rectover rectover-preview; do
   [ "$("$PK_DIR/unpacked/usr/bin/$program" --version)" = "$program $PK_VERSION" ] ||
     pk_fail "packaged $program --version"
 done
+
+# lintian, as Debian checks its own packages; its notes (I:) do not fail.
+if ! lintian --fail-on error,warning --display-info "$deb" >"$PK_DIR/lintian" 2>&1; then
+  pk_fail "lintian:
+$(grep -v '^running with root privileges' "$PK_DIR/lintian")"
+fi
 
 pk_pass

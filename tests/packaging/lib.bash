@@ -48,6 +48,9 @@ pk_expected_files() {
     echo "$1/share/man/man1/rectover.1.gz"
     echo "$1/share/man/man1/rectover-preview.1.gz"
     echo "$1/share/doc/rectover/README.md"
+    echo "$1/share/doc/rectover/changelog.gz"
+    echo "$1/share/doc/rectover/copyright"
+    echo "$1/share/doc/rectover/docs/preview-sheet.png"
     pk_examples | sed "s|^|$1/share/doc/rectover/examples/|"
   } | sort
 }

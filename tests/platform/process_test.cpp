@@ -4,6 +4,10 @@
 #include <signal.h>
 
 #include <cerrno>
+#include <chrono>
+#include <fstream>
+#include <optional>
+#include <thread>
 
 #include "support/temp_dir.h"
 
@@ -88,6 +92,74 @@ TEST(RunInForegroundTest, GivesTheReasonAProgramCannotStart) {
   EXPECT_EQ(run_in_foreground(tmp.write_program("garbage", "not a program\n"), {"garbage"}, {}),
             ENOEXEC);
   EXPECT_EQ(run_in_foreground(tmp.path("missing"), {"missing"}, {}), ENOENT);
+}
+
+constexpr char kSearch[] = "PATH=/bin:/usr/bin";
+
+TEST(RunForOutputTest, GivesWhatAProgramWroteOnlyWhenItEndedWell) {
+  testing::TempDir tmp;
+  struct Case {
+    const char* name;
+    const char* script;
+    size_t max_bytes;
+    std::optional<std::string> out;
+  };
+  const Case cases[] = {
+      {"its output, whole", "printf 'a\\nb\\n'", 100, "a\nb\n"},
+      {"its arguments and environment", "printf '%s|' \"$@\" \"$ONLY\"", 100, "one arg|two|this|"},
+      {"an empty input, its errors elsewhere", "cat; echo lost >&2; echo done", 100, "done\n"},
+      {"more than a pipe holds", "head -c 300000 /dev/zero | tr '\\0' x", 300000,
+       std::string(300000, 'x')},
+      {"more than it may write", "head -c 300001 /dev/zero", 300000, std::nullopt},
+      {"a failure, whatever it wrote", "echo partial; exit 3", 100, std::nullopt},
+      {"ended by a signal", "echo partial; kill -TERM $$", 100, std::nullopt},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    std::string program =
+        tmp.write_program("program", std::string("#!/bin/sh\n") + k.script + "\n");
+    EXPECT_EQ(run_for_output(program, {"program", "one arg", "two"}, {kSearch, "ONLY=this"},
+                             std::chrono::seconds(20), k.max_bytes),
+              k.out);
+  }
+  EXPECT_EQ(run_for_output(tmp.path("missing"), {"missing"}, {}, std::chrono::seconds(20), 100),
+            std::nullopt);
+}
+
+// True once process `pid` is gone or a zombie (killed, waiting for its parent).
+bool gone(const std::string& pid) {
+  for (int i = 0; i < 200; ++i) {
+    std::ifstream stat("/proc/" + pid + "/stat");
+    std::string line;
+    if (!std::getline(stat, line))
+      return true;
+    size_t paren = line.rfind(')');
+    if (paren != std::string::npos && line.compare(paren, 4, ") Z ") == 0)
+      return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
+TEST(RunForOutputTest, AProgramThatRunsTooLongIsKilledWithWhatItStarted) {
+  testing::TempDir tmp;
+  // It starts a long sleep and writes its id: once with its output still
+  // open, once after closing it.
+  for (const char* before : {"", "exec >&-; "}) {
+    SCOPED_TRACE(*before ? "output closed" : "output open");
+    std::string program =
+        tmp.write_program("program", std::string("#!/bin/sh\necho early\n") + before +
+                                         "sleep 30 & echo $! >\"$OUT\"; wait\n");
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(run_for_output(program, {"program"}, {kSearch, "OUT=" + tmp.path("sleep")},
+                             std::chrono::milliseconds(300), 100),
+              std::nullopt);
+    // A generous bound: what is checked is that the wait ends, not how fast.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    std::string sleeper = tmp.read("sleep");
+    ASSERT_NE(sleeper, "<missing>");
+    EXPECT_TRUE(gone(sleeper.substr(0, sleeper.find('\n')))) << "sleep " << sleeper;
+  }
 }
 
 }  // namespace
