@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 
+#include <filesystem>
+
 namespace rv {
 
 namespace {
@@ -98,9 +100,19 @@ SystemPrinterPorts::~SystemPrinterPorts() = default;
 PrinterPort& SystemPrinterPorts::port(int index) {
   if (index < 0 || index > 3)
     return dead_;
-  if (!ports_[index])
-    ports_[index] = make_port(choose_target(index, env_), calls_, timings_);
+  if (!ports_[index]) {
+    targets_[index] = choose_target(index, env_);
+    ports_[index] = make_port(targets_[index], calls_, timings_);
+  }
   return *ports_[index];
+}
+
+std::string SystemPrinterPorts::describe(int index) {
+  if (index < 0 || index > 3)
+    return "none";
+  std::error_code ec;
+  std::string cwd = std::filesystem::current_path(ec).string();
+  return describe_target(ports_[index] ? targets_[index] : choose_target(index, env_), cwd);
 }
 
 void SystemPrinterPorts::flush_all() {

@@ -42,6 +42,15 @@ int lines_above_body(const PrintSettings& s) {
   }
 }
 
+// The lines a page sends: the blank lines above, the number lines printed
+// (a bottom number only when numbering is on) and the body.
+int lines_of_page(const Program& p) {
+  const PrintSettings& s = p.settings;
+  const bool bottom_number = s.page_numbering == 1 && number_at_bottom(p);
+  return lines_above_body(s) + (number_at_top(p) ? 2 : 0) + body_length(s) +
+         (bottom_number ? 2 : 0);
+}
+
 }  // namespace
 
 int body_length(const PrintSettings& s) {
@@ -93,13 +102,18 @@ void print_page_end(Program& p, int page_number, int pass_index) {
   const bool bottom_number = s.page_numbering == 1 && number_at_bottom(p);
   if (bottom_number)
     print_page_number(p, page_number, pass_index);
-  // The lines this page sent. When they fill whole forms the printer stands
-  // at a top of form already, and a form feed would waste a sheet.
-  int sent =
-      lines_above_body(s) + (number_at_top(p) ? 2 : 0) + body_length(s) + (bottom_number ? 2 : 0);
+  // When the page's lines fill whole forms the printer stands at a top of
+  // form already, and a form feed would waste a sheet.
   int form = page_lines(s);
-  if (form <= 0 || sent % form != 0)
+  if (form <= 0 || lines_of_page(p) % form != 0)
     printer_send(p, kFormFeed);
+}
+
+int forms_per_page(const Program& p) {
+  int form = page_lines(p.settings);
+  if (form <= 0)
+    return 1;
+  return std::max(1, (lines_of_page(p) + form - 1) / form);
 }
 
 }  // namespace rv

@@ -34,6 +34,10 @@ void print_page_number(Program& p, int page_number, int pass_index);
 // and a top page number.
 void print_page_top(Program& p, int page_number, int pass_index);
 
+// The forms (sheets, when single sided) one printed page takes: one, or more
+// when its lines run past the form length.
+int forms_per_page(const Program& p);
+
 // Sends the block after the last body line: a bottom page number (when
 // numbering is on), then a form feed unless the lines sent for the page (the
 // blank lines above, the number lines, the body) fill whole forms.

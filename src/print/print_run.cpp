@@ -1,61 +1,27 @@
 #include "print/print_run.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <string>
 
+#include "print/columns.h"
 #include "print/document_file.h"
 #include "print/layout.h"
 #include "print/leader_page.h"
 #include "print/printer.h"
 #include "print/setup.h"
+#include "screen/main_menu.h"
 
 namespace rv {
 namespace {
 
-constexpr int kLineFeed = 10;
-constexpr int kFormFeed = 12;
-constexpr int kCarriageReturn = 13;
-constexpr int kCtrlZ = 26;
 constexpr int kEnd = DocumentFile::kEnd;
 
 constexpr char kPauseHint[] = " To Pause Printing Hit Any Key. ";
 constexpr char kCannotRead[] = " Cannot read the document, printing stopped. ";
 
-// Bytes that end a run of ordinary bytes inside a line.
-constexpr std::array<bool, 256> kLineSpecial = [] {
-  std::array<bool, 256> t{};
-  t[kLineFeed] = t[kFormFeed] = t[kCarriageReturn] = t[kCtrlZ] = true;
-  return t;
-}();
-
-const uint8_t kCrLf[2] = {13, 10};
-
-// The length of the run of ordinary bytes at the start of b[0..n). Looks at
-// eight bytes at a time while none of them is a control code, since every
-// byte that ends a run is one.
-size_t ordinary_run(const uint8_t* b, size_t n) {
-  constexpr uint64_t kOnes = 0x0101010101010101ULL;
-  size_t k = 0;
-  for (;;) {
-    for (; k + 8 <= n; k += 8) {
-      uint64_t x;
-      std::memcpy(&x, b + k, 8);
-      if ((x - 0x20 * kOnes) & ~x & (0x80 * kOnes))  // a byte below 32
-        break;
-    }
-    size_t stop = std::min(k + 8, n);
-    for (; k < stop; ++k) {
-      if (kLineSpecial[b[k]])
-        return k;
-    }
-    if (k == n)
-      return n;
-  }
-}
+const uint8_t kCrLf[2] = {kCarriageReturn, kLineFeed};
 
 enum class PassEnd { kDone, kAborted, kReadFailed };
 
@@ -70,6 +36,8 @@ struct Run {
   int line_number = 1;  // body line about to be sent
   int last_byte = 0;    // the value that ended the last line or skip
   int shown_page = -1;  // the page number the screen shows
+  int pages = 0;        // pages begun, in every pass
+  int sheets = 0;       // sheets of paper they took (and the leader page)
 };
 
 // The print run tells how to pause, and that it is paused, on the last row
@@ -136,11 +104,14 @@ bool fill_buffer(DocumentFile& doc) {
 }
 
 // Reads and sends one body line, its indentation first; false when the
-// document could not be read.
+// document could not be read. A tab goes out as the blanks that reach the
+// next tab stop of the line's own column (print/columns.h), so tabbed text
+// stands where the document puts it whatever the indentation.
 bool send_line(Run& r) {
   Program& p = r.p;
   DocumentFile& doc = r.doc;
   printer_indent(p, r.pass);
+  int64_t column = 0;
   for (;;) {
     if (!fill_buffer(doc)) {
       if (doc.failed())
@@ -150,35 +121,50 @@ bool send_line(Run& r) {
       return true;
     }
     const uint8_t* b = doc.buffered();
-    size_t n = doc.buffered_count();
-    size_t k = ordinary_run(b, n);
+    const uint8_t* const end = b + doc.buffered_count();
+    const uint8_t* q = find_column_byte(b, end);
     // A line end in the buffer goes out with the text before it: LF alone,
     // or CR LF, are sent as they stand.
-    size_t end = 0;
-    if (k < n && b[k] == kLineFeed)
-      end = k + 1;
-    else if (k + 1 < n && b[k] == kCarriageReturn && b[k + 1] == kLineFeed)
-      end = k + 2;
-    if (end > 0) {
-      printer_send_bytes(p, b, end);
-      doc.skip(end);
+    const uint8_t* line_end = nullptr;
+    if (q < end && *q == kLineFeed)
+      line_end = q + 1;
+    else if (end - q >= 2 && *q == kCarriageReturn && q[1] == kLineFeed)
+      line_end = q + 2;
+    if (line_end != nullptr) {
+      printer_send_bytes(p, b, line_end - b);
+      doc.skip(line_end - b);
       r.last_byte = kLineFeed;
       return true;
     }
-    if (k > 0) {
-      printer_send_bytes(p, b, k);
-      doc.skip(k);
+    if (q > b) {
+      printer_send_bytes(p, b, q - b);
+      doc.skip(q - b);
+      column += q - b;
     }
-    if (k == n)
+    if (q == end)
       continue;  // the buffer ended inside the line
     int v = doc.get();
-    if (v == kFormFeed || v == kCtrlZ) {
-      fill_page(r);  // the form feed itself is never sent
-      r.last_byte = v;
-      return true;
+    switch (v) {
+      case kTab: {
+        int64_t stop = after_tab(column);
+        printer_send_spaces(p, static_cast<int>(stop - std::max<int64_t>(column, 0)));
+        column = stop;
+        continue;
+      }
+      case kBackspace:
+        printer_send_bytes(p, &kBackspace, 1);
+        --column;
+        continue;
+      case kFormFeed:
+      case kCtrlZ:
+        fill_page(r);  // the form feed itself is never sent
+        r.last_byte = v;
+        return true;
+      default:
+        break;
     }
     // A CR: with LF after it the line ends; otherwise the text after it
-    // overprints the line, from the same indentation.
+    // overprints the line, from the same indentation and column 0.
     int next = doc.get();
     if (next == kLineFeed) {
       printer_send_bytes(p, kCrLf, 2);
@@ -191,6 +177,7 @@ bool send_line(Run& r) {
     if (next != kEnd)
       doc.unget(next);
     printer_indent(p, r.pass);
+    column = 0;
     // After a CR at the very end the next read meets the end of the document
     // and finishes the page like any other page that ends there.
   }
@@ -206,31 +193,38 @@ bool skip_page(Run& r) {
       return !doc.failed();
     }
     const uint8_t* b = doc.buffered();
-    size_t n = doc.buffered_count();
-    for (size_t i = 0; i < n; ++i) {
-      if (b[i] == kFormFeed || (b[i] == kLineFeed && ++r.line_number > r.body)) {
-        doc.skip(i + 1);
-        r.last_byte = b[i];
+    const uint8_t* const end = b + doc.buffered_count();
+    for (const uint8_t* q = b; (q = find_first_of<kLineFeed, kFormFeed>(q, end)) < end; ++q) {
+      if (*q == kFormFeed || ++r.line_number > r.body) {
+        doc.skip(q + 1 - b);
+        r.last_byte = *q;
         return true;
       }
     }
-    doc.skip(n);
+    doc.skip(end - b);
   }
 }
 
 // The pages of one pass, cycle by cycle, until the end of the document or a
-// Ctrl-Z in a printed page.
+// Ctrl-Z in a printed page. A page after the first is begun only when the
+// document has a byte left for it, so a document that ends at a page end (by
+// its lines or a last form feed) gets no empty page after it.
 PassEnd run_pass(Run& r) {
   Program& p = r.p;
   const bool two_sided = p.settings.double_sided == 1;
+  const int forms = forms_per_page(p);
   for (;;) {
     if (p.con.key_ready() && !pause_printing(p))
       return PassEnd::kAborted;
     bool selected = !two_sided || (r.page_number % 2 == 1) == (r.pass == 0);
     show_page(r);
     if (selected) {
-      if (r.line_number == 1)
+      if (r.line_number == 1) {
         print_page_top(p, r.page_number, r.pass);
+        ++r.pages;
+        if (r.pass == 0)
+          r.sheets += forms;
+      }
       if (r.line_number <= r.body) {
         if (!send_line(r)) {
           printer_send(p, kFormFeed);  // no half page stays in the printer
@@ -251,6 +245,8 @@ PassEnd run_pass(Run& r) {
     }
     if (r.doc.eof() || r.last_byte == kCtrlZ)
       return PassEnd::kDone;
+    if (r.line_number == 1 && !fill_buffer(r.doc))
+      return r.doc.failed() ? PassEnd::kReadFailed : PassEnd::kDone;
   }
 }
 
@@ -276,19 +272,47 @@ void turn_over(Program& p) {
   printer_setup(p);
 }
 
+// "1 page", "5 pages".
+std::string count_of(int n, const char* thing) {
+  return std::to_string(n) + " " + thing + (n == 1 ? "" : "s");
+}
+
+// The status line after a run that printed or was stopped: what was printed
+// and where it went, the port's target worded as --help words it. A target
+// too long for the line keeps its end.
+void show_outcome(Run& r, bool stopped) {
+  Program& p = r.p;
+  const int port = p.settings.printer_port;
+  std::string text = " ";
+  if (stopped)
+    text += "Stopped at page " + std::to_string(r.page_number) + ": ";
+  text += count_of(r.pages, "page") + " on " + count_of(r.sheets, "sheet") +
+          (stopped ? " on LPT" : " printed on LPT") + std::to_string(port + 1) + ", ";
+  std::string target = p.ports.describe(port);
+  size_t kind = target.find(": ");
+  kind = kind == std::string::npos ? 0 : kind + 2;
+  const size_t width = static_cast<size_t>(kStatusLine.right - kStatusLine.left + 1);
+  const size_t used = text.size() + kind + 1;  // and a blank at the end
+  const size_t room = std::max<size_t>(width > used ? width - used : 0, 3);
+  text += target.substr(0, kind) + panel_file_name(target.substr(kind), room) + " ";
+  text.resize(std::min(text.size(), width));
+  p.con.status_message(kStatusLine.left + static_cast<int>(width - text.size()) / 2, text,
+                       Bell::none);
+}
+
 }  // namespace
 
 bool print_document(Program& p) {
   const PrintSettings& s = p.settings;
   const bool two_sided = s.double_sided == 1;
 
+  Run r(p);
   if (two_sided && s.leader_page == 1) {
     for (const char* line : kLeaderPage)
       printer_send_line(p, line);
     printer_send(p, kFormFeed);
+    r.sheets = 1;
   }
-
-  Run r(p);
   r.body = body_length(s);
   const int passes = two_sided ? 2 : 1;
   for (r.pass = 0; r.pass < passes; ++r.pass) {
@@ -305,6 +329,7 @@ bool print_document(Program& p) {
       printer_send(p, kFormFeed);
       printer_end_job(p);
       p.con.clear_message_area();
+      show_outcome(r, true);
       return false;
     }
     if (end == PassEnd::kReadFailed) {
@@ -314,12 +339,13 @@ bool print_document(Program& p) {
       return false;
     }
     if (r.pass + 1 < passes) {
-      printer_end_job(p);  // the first side is out before the paper is turned
+      printer_end_part(p);  // the first side is out before the paper is turned
       turn_over(p);
     }
   }
   printer_end_job(p);
   p.con.clear_message_area();
+  show_outcome(r, false);
   return true;
 }
 

@@ -47,6 +47,15 @@ void send_after_status(Program& p, PrinterPort& port, uint8_t byte, uint8_t stat
   }
 }
 
+// A job end or part end, then the error message and a key for as long as
+// the port reports an error that shows only then.
+void end_and_wait(Program& p, void (PrinterPort::*end)()) {
+  PrinterPort& port = p.ports.port(p.settings.printer_port);
+  (port.*end)();
+  while (port.status() & kStatusErrorMask)
+    wait_out_printer_error(p);
+}
+
 }  // namespace
 
 void printer_send(Program& p, uint8_t byte) {
@@ -54,14 +63,8 @@ void printer_send(Program& p, uint8_t byte) {
   send_after_status(p, port, byte, port.status());
 }
 
-void printer_send_bytes(Program& p, const uint8_t* data, size_t count) {
-  PrinterPort& port = p.ports.port(p.settings.printer_port);
+void printer_send_after_stop(Program& p, PrinterPort& port, const uint8_t* data, size_t count) {
   while (count > 0) {
-    size_t taken = port.send_run(data, count);
-    if (taken >= count)
-      return;
-    data += taken;
-    count -= taken;
     // The run stopped at this byte: carry on exactly where printer_send would
     // be, after a status read that showed an error (the message comes next)
     // or after a send that failed (read the status again).
@@ -69,14 +72,18 @@ void printer_send_bytes(Program& p, const uint8_t* data, size_t count) {
     send_after_status(p, port, *data, status);
     ++data;
     --count;
+    size_t taken = port.send_run(data, count);
+    data += taken;
+    count -= taken;
   }
 }
 
 void printer_end_job(Program& p) {
-  PrinterPort& port = p.ports.port(p.settings.printer_port);
-  port.end_job();
-  while (port.status() & kStatusErrorMask)
-    wait_out_printer_error(p);
+  end_and_wait(p, &PrinterPort::end_job);
+}
+
+void printer_end_part(Program& p) {
+  end_and_wait(p, &PrinterPort::end_part);
 }
 
 void printer_send_text(Program& p, std::string_view text) {

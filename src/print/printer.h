@@ -16,9 +16,19 @@ namespace rv {
 // key as often as the printer reports an error.
 void printer_send(Program& p, uint8_t byte);
 
+// The rest of a printer_send_bytes after the port stopped taking a run: goes
+// on exactly as printer_send would for each byte.
+void printer_send_after_stop(Program& p, PrinterPort& port, const uint8_t* data, size_t count);
+
 // Sends bytes in order with exactly the effect of printer_send on each, but
-// hands error-free stretches to the port in one step.
-void printer_send_bytes(Program& p, const uint8_t* data, size_t count);
+// hands error-free stretches to the port in one step; bytes that fit the
+// port's free room are copied there inline.
+inline void printer_send_bytes(Program& p, const uint8_t* data, size_t count) {
+  PrinterPort& port = p.ports.port(p.settings.printer_port);
+  size_t taken = port.send_run(data, count);
+  if (taken < count)
+    printer_send_after_stop(p, port, data + taken, count - taken);
+}
 
 // printer_send_bytes over the bytes of a text.
 void printer_send_text(Program& p, std::string_view text);
@@ -37,5 +47,10 @@ void printer_blank_lines(Program& p, int count);
 // that broke before the printer had it all), the printer error message and
 // key wait repeat until the job has gone through.
 void printer_end_job(Program& p);
+
+// Ends a part of the job that must be on paper before the program waits for
+// the user (PrinterPort::end_part), and waits out an error as
+// printer_end_job does.
+void printer_end_part(Program& p);
 
 }  // namespace rv

@@ -32,7 +32,7 @@ class SinkPort : public PrinterPort {
     ++taken;
     return kStatusReady;
   }
-  size_t send_run(const uint8_t*, size_t count) override {
+  size_t take_run(const uint8_t*, size_t count) override {
     taken += count;
     return count;
   }
@@ -44,6 +44,7 @@ class SinkPorts : public PrinterPorts {
  public:
   PrinterPort& port(int) override { return sink; }
   void flush_all() override {}
+  std::string describe(int) override { return "none"; }
   SinkPort sink;
 };
 

@@ -189,7 +189,7 @@ TEST(PrinterSendTest, BulkSendMatchesBytewiseSendUnderErrors) {
 // where a write fails, leaving the error for the next status read.
 class BlockPort : public MemoryPort {
  public:
-  size_t send_run(const uint8_t* data, size_t count) override {
+  size_t take_run(const uint8_t* data, size_t count) override {
     ++runs;
     if (read_status && (status() & kStatusErrorMask)) {
       run_stopped_at_status_ = true;
@@ -209,6 +209,7 @@ class BlockPorts : public PrinterPorts {
  public:
   PrinterPort& port(int) override { return lpt1; }
   void flush_all() override {}
+  std::string describe(int) override { return "none"; }
   BlockPort lpt1;
 };
 
