@@ -41,6 +41,15 @@ class PrinterPort {
     }
     return take_run(data, count);
   }
+  // The free room itself, for a caller that composes bytes in place: it may
+  // write up to room_size() bytes at room(), then took(count) takes the first
+  // `count` of them exactly as send_run would. Any other call on the port
+  // comes after took(), never between.
+  uint8_t* room() const { return room_; }
+  size_t room_size() const {
+    return room_end_ > room_ ? static_cast<size_t>(room_end_ - room_) : 0;
+  }
+  void took(size_t count) { room_ += count; }
   // After a send_run that took fewer bytes than asked: true when the status
   // read before the next byte showed the error, false when the port could not
   // take that byte. Overrides that read no status leave it false.
@@ -83,13 +92,29 @@ class PrinterPorts {
  public:
   virtual ~PrinterPorts() = default;
   // The port of that index (0-3). Any other index gives a port that reports
-  // an I/O error and takes nothing.
-  virtual PrinterPort& port(int index) = 0;
+  // an I/O error and takes nothing. Asked of find_port once per index, so
+  // the per-byte path costs no call here.
+  PrinterPort& port(int index) {
+    const auto i = static_cast<unsigned>(index);
+    if (i < 4 && found_[i] != nullptr)
+      return *found_[i];
+    PrinterPort& found = find_port(index);
+    if (i < 4)
+      found_[i] = &found;
+    return found;
+  }
   // flush() on every port that has been used.
   virtual void flush_all() = 0;
   // Where the port of that index (0-3) sends its bytes, in the words of
   // --help: "file: /home/ann/LPT1.PRN", "command: lp -d dotmatrix".
   virtual std::string describe(int index) = 0;
+
+ protected:
+  // The port of that index, as port() says; a port once given stays.
+  virtual PrinterPort& find_port(int index) = 0;
+
+ private:
+  PrinterPort* found_[4] = {};
 };
 
 // The port behind an index outside 0-3: an I/O error that takes nothing.

@@ -97,7 +97,7 @@ SystemPrinterPorts::SystemPrinterPorts(const Environment& env, PortTimings timin
 
 SystemPrinterPorts::~SystemPrinterPorts() = default;
 
-PrinterPort& SystemPrinterPorts::port(int index) {
+PrinterPort& SystemPrinterPorts::find_port(int index) {
   if (index < 0 || index > 3)
     return dead_;
   if (!ports_[index]) {

@@ -54,11 +54,13 @@ class SystemPrinterPorts : public PrinterPorts {
   explicit SystemPrinterPorts(const Environment& env, PortTimings timings = {});
   ~SystemPrinterPorts() override;
 
-  PrinterPort& port(int index) override;
   void flush_all() override;
   // The target a used port keeps, else the one it would take now; a
   // relative file made absolute from the current directory.
   std::string describe(int index) override;
+
+ protected:
+  PrinterPort& find_port(int index) override;
 
  private:
   const Environment& env_;

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -28,32 +29,60 @@ constexpr int kTabWidth = 8;
 
 // The column a tab at `column` moves to.
 inline int64_t after_tab(int64_t column) {
-  return (std::max<int64_t>(column, 0) / kTabWidth + 1) * kTabWidth;
+  return (std::max<int64_t>(column, 0) | (kTabWidth - 1)) + 1;
 }
 
-// The first byte in [p, end) that is one of `Bytes`, or end. Sixteen bytes
-// at a time where the processor has SSE2.
+// A set of byte values, named as a type: ByteSet<10, 12>.
 template <uint8_t... Bytes>
-inline const uint8_t* find_first_of(const uint8_t* p, const uint8_t* end) {
+using ByteSet = std::integer_sequence<uint8_t, Bytes...>;
+
+// The bytes that do not count one column forward.
+using ColumnBytes = ByteSet<kBackspace, kTab, kLineFeed, kFormFeed, kCarriageReturn, kCtrlZ>;
+
+// True when `c` is in the set; for a set of control bytes one test of a
+// mask, without a branch.
+template <uint8_t... Bytes>
+inline bool is_one_of(ByteSet<Bytes...>, uint8_t c) {
+  if constexpr (((Bytes < 64) && ...)) {
+    constexpr uint64_t kMask = ((uint64_t{1} << Bytes) | ...);
+    return c < 64 && ((kMask >> c) & 1) != 0;
+  } else {
+    return ((c == Bytes) || ...);
+  }
+}
+
+#if defined(__SSE2__)
+// Bit i set where byte i of `v` is below 32: a control byte, which every
+// column byte is.
+inline int control_mask(__m128i v) {
+  const __m128i limit = _mm_set1_epi8(31);
+  return _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(v, limit), v));
+}
+
+// Bit i set where byte i of `v` is in the set.
+template <uint8_t... Bytes>
+inline int match_mask(ByteSet<Bytes...>, __m128i v) {
+  __m128i hit = _mm_setzero_si128();
+  ((hit = _mm_or_si128(hit, _mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(Bytes))))), ...);
+  return _mm_movemask_epi8(hit);
+}
+#endif
+
+// The first byte in [p, end) that is in the set, or end. Sixteen bytes at a
+// time where the processor has SSE2.
+template <typename Set>
+inline const uint8_t* find_first_of(Set set, const uint8_t* p, const uint8_t* end) {
 #if defined(__SSE2__)
   while (end - p >= 16) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    __m128i hit = _mm_setzero_si128();
-    ((hit = _mm_or_si128(hit, _mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(Bytes))))), ...);
-    const int mask = _mm_movemask_epi8(hit);
+    const int mask = match_mask(set, _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
     if (mask != 0)
       return p + __builtin_ctz(static_cast<unsigned>(mask));
     p += 16;
   }
 #endif
-  while (p < end && !((*p == Bytes) || ...))
+  while (p < end && !is_one_of(set, *p))
     ++p;
   return p;
-}
-
-// The first byte in [p, end) that does not count one column forward, or end.
-inline const uint8_t* find_column_byte(const uint8_t* p, const uint8_t* end) {
-  return find_first_of<kBackspace, kTab, kLineFeed, kFormFeed, kCarriageReturn, kCtrlZ>(p, end);
 }
 
 }  // namespace rv

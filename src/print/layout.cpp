@@ -1,7 +1,7 @@
 #include "print/layout.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <charconv>
 
 #include "dialogs/geometry.h"
 #include "print/printer.h"
@@ -62,11 +62,14 @@ int free_lines(const PrintSettings& s) {
                           body_length(s));
 }
 
-void printer_indent(Program& p, int pass_index) {
-  const PrintSettings& s = p.settings;
+int indentation(const PrintSettings& s, int pass_index) {
   int count = pass_index == 0 ? s.gutter_margin + s.left_margin
                               : page_columns(s) - s.chars_per_line - s.gutter_margin;
-  printer_send_spaces(p, count);
+  return std::max(count, 0);
+}
+
+void printer_indent(Program& p, int pass_index) {
+  printer_send_spaces(p, indentation(p.settings, pass_index));
 }
 
 bool number_at_top(const Program& p) {
@@ -79,14 +82,21 @@ bool number_at_bottom(const Program& p) {
   return at >= 4 && at <= 6;
 }
 
+std::string page_number_text(int page_number) {
+  char digits[16];
+  auto end = std::to_chars(digits, digits + sizeof digits, page_number).ptr;
+  std::string text(digits, end);
+  if (text.size() < 3)
+    text.insert(0, 3 - text.size(), ' ');
+  return text;
+}
+
 void print_page_number(Program& p, int page_number, int pass_index) {
   if (number_at_bottom(p))
     printer_blank_lines(p, 1);
   printer_indent(p, pass_index);
   printer_send_spaces(p, number_offset(p.settings, pass_index));
-  char digits[16];
-  int n = std::snprintf(digits, sizeof digits, "%3d", page_number);
-  printer_send_line(p, std::string_view(digits, n));
+  printer_send_line(p, page_number_text(page_number));
   if (number_at_top(p))
     printer_blank_lines(p, 1);
 }

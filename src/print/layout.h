@@ -3,6 +3,8 @@
 // double-sided run), the page-number lines and the closing form feed.
 #pragma once
 
+#include <string>
+
 #include "core/program.h"
 
 namespace rv {
@@ -16,8 +18,11 @@ int body_length(const PrintSettings& s);
 // toward zero (may be negative).
 int free_lines(const PrintSettings& s);
 
-// Sends the indentation of a line: gutter + left margin in pass 0, page
-// columns - chars_per_line - gutter in pass 1; nothing when 0 or less.
+// The indentation of a line: gutter + left margin in pass 0, page columns -
+// chars_per_line - gutter in pass 1; none when 0 or less.
+int indentation(const PrintSettings& s, int pass_index);
+
+// Sends the indentation of a line.
 void printer_indent(Program& p, int pass_index);
 
 // The page number stands above the body (`number_location` 1-3).
@@ -25,6 +30,10 @@ bool number_at_top(const Program& p);
 
 // The page number stands below the body (`number_location` 4-6).
 bool number_at_bottom(const Program& p);
+
+// A page number right-aligned in three columns ("  7", "123", "1234"), as
+// it is printed and shown.
+std::string page_number_text(int page_number);
 
 // Sends the two lines of a page number ("%3d" at its place, left and right
 // swapped in pass 1), with the blank line on the side of the body.

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "print/columns.h"
@@ -23,6 +23,9 @@ constexpr char kCannotRead[] = " Cannot read the document, printing stopped. ";
 
 const uint8_t kCrLf[2] = {kCarriageReturn, kLineFeed};
 
+// The bytes that end a page being read past: LF (counted) and form feed.
+using PageBytes = ByteSet<kLineFeed, kFormFeed>;
+
 enum class PassEnd { kDone, kAborted, kReadFailed };
 
 // One run's state.
@@ -31,6 +34,7 @@ struct Run {
   Program& p;
   DocumentFile doc;
   int body = 1;         // body lines per page, fixed for the run
+  int indent = 0;       // blanks before each body line in this pass
   int pass = 0;         // 0 first pass, 1 second pass (even pages)
   int page_number = 1;  // from 1 in every pass, printed or skipped
   int line_number = 1;  // body line about to be sent
@@ -77,23 +81,22 @@ bool pause_printing(Program& p) {
 void show_page(Run& r) {
   if (r.page_number == r.shown_page)
     return;
-  char text[32];
-  std::snprintf(text, sizeof text, " Processing Page %3d.  ", r.page_number);
   r.p.con.set_colors(colors::kPageCounter);
-  r.p.con.write_at(19, 29, text);
+  r.p.con.write_at(19, 29, " Processing Page " + page_number_text(r.page_number) + ".  ");
   r.shown_page = r.page_number;
 }
 
 // The page ends early (form feed, Ctrl-Z or end of the document): the line
-// ends and blank lines fill the body up to its full length.
+// ends and blank lines fill the body up to its full length, which completes
+// it.
 void fill_page(Run& r) {
   printer_send_bytes(r.p, kCrLf, 2);
   printer_blank_lines(r.p, r.body - r.line_number);
-  r.line_number = r.body;
+  r.line_number = r.body + 1;
 }
 
 // Makes sure some bytes are buffered; false at the end of the document.
-bool fill_buffer(DocumentFile& doc) {
+inline bool fill_buffer(DocumentFile& doc) {
   if (doc.buffered_count() > 0)
     return true;
   int v = doc.get();
@@ -103,65 +106,196 @@ bool fill_buffer(DocumentFile& doc) {
   return true;
 }
 
-// Reads and sends one body line, its indentation first; false when the
-// document could not be read. A tab goes out as the blanks that reach the
-// next tab stop of the line's own column (print/columns.h), so tabbed text
-// stands where the document puts it whatever the indentation.
-bool send_line(Run& r) {
+// Where copy_lines stopped.
+enum class TextStop {
+  kLineEnd,   // after a line end, with the next line not begun
+  kOther,     // before a form feed, a Ctrl-Z or a CR without an LF after it
+  kInputEnd,  // all the input was copied
+  kRoomFull,  // too little room is left for another step
+};
+
+// The room copy_lines needs for a step besides the indentation: a block of
+// 32 bytes, or the last block of 16 blanks that writes the indentation.
+constexpr ptrdiff_t kSlack = 64;
+
+struct TextCopy {
+  const uint8_t* in;
+  uint8_t* out;
+  int64_t column;  // of the line under way
+  int lines;       // line ends copied
+  TextStop stop;
+};
+
+// Copies the text of body lines from [in, in_end) into [out, out_end) as it
+// is printed, counting columns (print/columns.h): ordinary bytes and
+// backspaces as they stand, a tab as the blanks that reach its stop, a line
+// end (LF alone, or CR LF) as it stands. After a line end it goes on with
+// the next line, `indent` blanks first, until `lines` lines have ended.
+TextCopy copy_lines(const uint8_t* in,
+                    const uint8_t* const in_end,
+                    uint8_t* out,
+                    uint8_t* const out_end,
+                    int64_t column,
+                    const int lines,
+                    const int indent) {
+  static constexpr uint8_t kBlanks16[16] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
+                                            ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+  const ptrdiff_t room_needed = kSlack + indent;
+  int ended = 0;
+  for (;;) {
+    if (out_end - out < room_needed)
+      return {in, out, column, ended, TextStop::kRoomFull};
+#if defined(__SSE2__)
+    if (in_end - in > 32) {
+      // Thirty-two bytes at a time, stored before they are looked at: the
+      // room after the bytes copied is free anyway. Every column byte is
+      // below 32, so those are what is looked for.
+      const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+      const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 16));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out), low);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16), high);
+      const unsigned mask = static_cast<unsigned>(control_mask(low)) |
+                            static_cast<unsigned>(control_mask(high)) << 16;
+      const int n = mask == 0 ? 32 : __builtin_ctz(mask);
+      in += n;
+      out += n;
+      column += n;
+      if (mask == 0)
+        continue;
+    } else
+#endif
+    {
+      // The end of the input, a byte at a time.
+      if (in == in_end)
+        return {in, out, column, ended, TextStop::kInputEnd};
+      if (*in >= 32) {
+        *out++ = *in++;
+        ++column;
+        continue;
+      }
+    }
+    const uint8_t c = *in;
+    if (c == kTab) {
+      const int64_t stop = after_tab(column);
+      std::memcpy(out, kBlanks16, kTabWidth);
+      out += stop - std::max<int64_t>(column, 0);
+      column = stop;
+      ++in;
+      continue;
+    }
+    if (c == kCarriageReturn && in_end - in >= 2 && in[1] == kLineFeed) {
+      out[0] = kCarriageReturn;
+      out[1] = kLineFeed;
+      out += 2;
+      in += 2;
+    } else if (c == kLineFeed) {
+      *out++ = kLineFeed;
+      ++in;
+    } else if (c == kFormFeed || c == kCtrlZ || c == kCarriageReturn) {
+      return {in, out, column, ended, TextStop::kOther};
+    } else {  // a backspace or another control byte, as it stands
+      *out++ = c;
+      ++in;
+      column += c == kBackspace ? -1 : 1;
+      continue;
+    }
+    // A line end: the next line, if it is wanted.
+    if (++ended == lines)
+      return {in, out, 0, ended, TextStop::kLineEnd};
+    for (int i = 0; i < indent; i += sizeof kBlanks16)
+      std::memcpy(out + i, kBlanks16, sizeof kBlanks16);
+    out += indent;
+    column = 0;
+  }
+}
+
+// Where a line's bytes are composed: straight in the port's free room when
+// it has some, else here. send() gives them to the printer; nothing else may
+// be sent before it.
+class LineOutput {
+ public:
+  // The least room given.
+  static constexpr size_t kLeast = 4096;
+
+  explicit LineOutput(Program& p) : p_(p), port_(p.ports.port(p.settings.printer_port)) {
+    if (port_.room_size() >= kLeast) {
+      start_ = port_.room();
+      end = start_ + port_.room_size();
+    } else {
+      start_ = own_;
+      end = own_ + sizeof own_;
+    }
+    out = start_;
+  }
+  LineOutput(const LineOutput&) = delete;
+  LineOutput& operator=(const LineOutput&) = delete;
+
+  void send() {
+    const size_t n = static_cast<size_t>(out - start_);
+    if (start_ == own_)
+      printer_send_bytes(p_, own_, n);  // may wait out a printer error
+    else
+      port_.took(n);
+  }
+
+  uint8_t* out;
+  uint8_t* end;
+
+ private:
+  Program& p_;
+  PrinterPort& port_;
+  uint8_t* start_;
+  uint8_t own_[kLeast];
+};
+
+// Reads and sends body lines of the page, each with its indentation first,
+// up to `most` of them (at least one), and moves line_number past them; gives
+// how many, or -1 when the document could not be read. A tab goes out as the
+// blanks that reach the next tab stop of the line's own column
+// (print/columns.h), so tabbed text stands where the document puts it
+// whatever the indentation.
+int send_lines(Run& r, int most) {
   Program& p = r.p;
   DocumentFile& doc = r.doc;
-  printer_indent(p, r.pass);
+  int sent = 0;
+  int indent = r.indent;  // the indentation still to send
   int64_t column = 0;
   for (;;) {
     if (!fill_buffer(doc)) {
+      printer_send_spaces(p, indent);
       if (doc.failed())
-        return false;
+        return -1;
       fill_page(r);
       r.last_byte = kEnd;
-      return true;
+      return sent + 1;
     }
-    const uint8_t* b = doc.buffered();
-    const uint8_t* const end = b + doc.buffered_count();
-    const uint8_t* q = find_column_byte(b, end);
-    // A line end in the buffer goes out with the text before it: LF alone,
-    // or CR LF, are sent as they stand.
-    const uint8_t* line_end = nullptr;
-    if (q < end && *q == kLineFeed)
-      line_end = q + 1;
-    else if (end - q >= 2 && *q == kCarriageReturn && q[1] == kLineFeed)
-      line_end = q + 2;
-    if (line_end != nullptr) {
-      printer_send_bytes(p, b, line_end - b);
-      doc.skip(line_end - b);
+    if (indent + kSlack > static_cast<ptrdiff_t>(LineOutput::kLeast)) {
+      printer_send_spaces(p, indent);  // an indentation wider than any paper
+      indent = 0;
+    }
+    LineOutput o(p);
+    std::memset(o.out, ' ', indent);
+    o.out += indent;
+    indent = 0;
+    const TextCopy copied = copy_lines(doc.buffered(), doc.buffered() + doc.buffered_count(), o.out,
+                                       o.end, column, most - sent, r.indent);
+    doc.skip(copied.in - doc.buffered());
+    o.out = copied.out;
+    o.send();
+    column = copied.column;
+    sent += copied.lines;
+    r.line_number += copied.lines;
+    if (copied.lines > 0)
       r.last_byte = kLineFeed;
-      return true;
-    }
-    if (q > b) {
-      printer_send_bytes(p, b, q - b);
-      doc.skip(q - b);
-      column += q - b;
-    }
-    if (q == end)
-      continue;  // the buffer ended inside the line
+    if (copied.stop == TextStop::kLineEnd)
+      return sent;
+    if (copied.stop != TextStop::kOther)
+      continue;
     int v = doc.get();
-    switch (v) {
-      case kTab: {
-        int64_t stop = after_tab(column);
-        printer_send_spaces(p, static_cast<int>(stop - std::max<int64_t>(column, 0)));
-        column = stop;
-        continue;
-      }
-      case kBackspace:
-        printer_send_bytes(p, &kBackspace, 1);
-        --column;
-        continue;
-      case kFormFeed:
-      case kCtrlZ:
-        fill_page(r);  // the form feed itself is never sent
-        r.last_byte = v;
-        return true;
-      default:
-        break;
+    if (v == kFormFeed || v == kCtrlZ) {
+      fill_page(r);  // the form feed itself is never sent
+      r.last_byte = v;
+      return sent + 1;
     }
     // A CR: with LF after it the line ends; otherwise the text after it
     // overprints the line, from the same indentation and column 0.
@@ -169,14 +303,15 @@ bool send_line(Run& r) {
     if (next == kLineFeed) {
       printer_send_bytes(p, kCrLf, 2);
       r.last_byte = kLineFeed;
-      return true;
+      ++r.line_number;
+      return sent + 1;
     }
     if (next == kEnd && doc.failed())
-      return false;
+      return -1;
     printer_send(p, kCarriageReturn);
     if (next != kEnd)
       doc.unget(next);
-    printer_indent(p, r.pass);
+    indent = r.indent;
     column = 0;
     // After a CR at the very end the next read meets the end of the document
     // and finishes the page like any other page that ends there.
@@ -194,7 +329,26 @@ bool skip_page(Run& r) {
     }
     const uint8_t* b = doc.buffered();
     const uint8_t* const end = b + doc.buffered_count();
-    for (const uint8_t* q = b; (q = find_first_of<kLineFeed, kFormFeed>(q, end)) < end; ++q) {
+    const uint8_t* q = b;
+#if defined(__SSE2__)
+    // Whole blocks of 64 bytes whose line feeds do not end the page, and
+    // that hold no form feed, are counted at once.
+    for (; end - q >= 64; q += 64) {
+      __m128i line_feeds = _mm_setzero_si128();  // per byte place, how many
+      __m128i form_feeds = _mm_setzero_si128();
+      for (int k = 0; k < 64; k += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q + k));
+        line_feeds = _mm_sub_epi8(line_feeds, _mm_cmpeq_epi8(v, _mm_set1_epi8(kLineFeed)));
+        form_feeds = _mm_or_si128(form_feeds, _mm_cmpeq_epi8(v, _mm_set1_epi8(kFormFeed)));
+      }
+      const __m128i sums = _mm_sad_epu8(line_feeds, _mm_setzero_si128());
+      const int count = _mm_cvtsi128_si32(sums) + _mm_extract_epi16(sums, 4);
+      if (_mm_movemask_epi8(form_feeds) != 0 || r.line_number + count > r.body)
+        break;
+      r.line_number += count;
+    }
+#endif
+    for (; (q = find_first_of(PageBytes{}, q, end)) < end; ++q) {
       if (*q == kFormFeed || ++r.line_number > r.body) {
         doc.skip(q + 1 - b);
         r.last_byte = *q;
@@ -226,11 +380,14 @@ PassEnd run_pass(Run& r) {
           r.sheets += forms;
       }
       if (r.line_number <= r.body) {
-        if (!send_line(r)) {
+        // The lines up to the next real look at the keyboard go in one step.
+        const int most = std::min(r.body - r.line_number + 1, 1 + p.con.quiet_key_checks());
+        const int sent = send_lines(r, most);
+        if (sent < 0) {
           printer_send(p, kFormFeed);  // no half page stays in the printer
           return PassEnd::kReadFailed;
         }
-        ++r.line_number;
+        p.con.skip_key_checks(sent - 1);
       }
       if (r.line_number > r.body) {
         print_page_end(p, r.page_number, r.pass);
@@ -321,6 +478,7 @@ bool print_document(Program& p) {
     show_pause_hint(p);
     r.page_number = 1;
     r.line_number = 1;  // every pass starts on a fresh page
+    r.indent = indentation(s, r.pass);
     r.shown_page = -1;
 
     PassEnd end = open_document(r) ? run_pass(r) : PassEnd::kReadFailed;

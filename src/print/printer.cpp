@@ -8,13 +8,8 @@ namespace {
 
 constexpr char kPrinterError[] = " Printer ERROR, Check Printer then hit any key to Continue. ";
 
-// Blocks of blanks and of line ends, so that runs of them go out in one step.
+// A block of line ends, so that runs of them go out in one step.
 constexpr size_t kBlockLines = 64;
-constexpr std::array<uint8_t, 256> kSpaces = [] {
-  std::array<uint8_t, 256> a{};
-  a.fill(' ');
-  return a;
-}();
 constexpr std::array<uint8_t, 2 * kBlockLines> kLineEnds = [] {
   std::array<uint8_t, 2 * kBlockLines> a{};
   for (size_t i = 0; i < a.size(); i += 2) {
@@ -88,14 +83,6 @@ void printer_end_part(Program& p) {
 
 void printer_send_text(Program& p, std::string_view text) {
   printer_send_bytes(p, reinterpret_cast<const uint8_t*>(text.data()), text.size());
-}
-
-void printer_send_spaces(Program& p, int count) {
-  while (count > 0) {
-    int n = std::min<int>(count, kSpaces.size());
-    printer_send_bytes(p, kSpaces.data(), n);
-    count -= n;
-  }
 }
 
 void printer_send_line(Program& p, std::string_view text) {

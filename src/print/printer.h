@@ -3,6 +3,8 @@
 // reports an error, and a re-send of a byte whose sending failed.
 #pragma once
 
+#include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -33,8 +35,21 @@ inline void printer_send_bytes(Program& p, const uint8_t* data, size_t count) {
 // printer_send_bytes over the bytes of a text.
 void printer_send_text(Program& p, std::string_view text);
 
+// A block of blanks, so that a run of them goes out in one step.
+inline constexpr std::array<uint8_t, 256> kBlankBlock = [] {
+  std::array<uint8_t, 256> a{};
+  a.fill(' ');
+  return a;
+}();
+
 // Sends `count` blanks (32); a count of 0 or less sends nothing.
-void printer_send_spaces(Program& p, int count);
+inline void printer_send_spaces(Program& p, int count) {
+  while (count > 0) {
+    int n = std::min<int>(count, kBlankBlock.size());
+    printer_send_bytes(p, kBlankBlock.data(), n);
+    count -= n;
+  }
+}
 
 // Sends the bytes of a text, then CR LF.
 void printer_send_line(Program& p, std::string_view text);

@@ -39,7 +39,7 @@ Measure measure(DocumentFile& doc, OnFormFeed first_form_feed) {
     const uint8_t* p = doc.buffered();
     const uint8_t* const end = p + count;
     while (p < end) {
-      const uint8_t* q = find_column_byte(p, end);
+      const uint8_t* q = find_first_of(ColumnBytes{}, p, end);
       if (q != p) {
         column += q - p;
         after_cr = false;

@@ -42,7 +42,7 @@ class SinkPort : public PrinterPort {
 
 class SinkPorts : public PrinterPorts {
  public:
-  PrinterPort& port(int) override { return sink; }
+  PrinterPort& find_port(int) override { return sink; }
   void flush_all() override {}
   std::string describe(int) override { return "none"; }
   SinkPort sink;

@@ -207,7 +207,7 @@ class BlockPort : public MemoryPort {
 
 class BlockPorts : public PrinterPorts {
  public:
-  PrinterPort& port(int) override { return lpt1; }
+  PrinterPort& find_port(int) override { return lpt1; }
   void flush_all() override {}
   std::string describe(int) override { return "none"; }
   BlockPort lpt1;

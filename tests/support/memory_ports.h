@@ -51,7 +51,7 @@ class MemoryPort : public PrinterPort {
 // prints where `targets` says.
 class MemoryPorts : public PrinterPorts {
  public:
-  PrinterPort& port(int index) override {
+  PrinterPort& find_port(int index) override {
     if (index < 0 || index > 3)
       return dead_;
     return ports[index];
