@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "platform/printer_ports.h"
 #include "print/print_helpers.h"
 #include "support/test_program.h"
 
@@ -294,6 +295,28 @@ TEST(PrintRunTest, DocumentsAndSettingsTable) {
     for (int row = 16; row <= 23; ++row)
       EXPECT_EQ(t.con.row_text(row), sp(80)) << "row " << row;
     EXPECT_EQ(t.p.settings, c.settings);
+  }
+}
+
+// The same documents through a file port, with the keyboard looked at once
+// an hour: the lines are composed in the port's own buffer, many at a time,
+// and the file holds the same bytes.
+TEST(PrintRunTest, DocumentsAndSettingsTableThroughAFileInBatches) {
+  TempDir dir;
+  const std::string spool = dir.path("LPT1.PRN");
+  MapEnvironment env({{"RECTOVER_LPT1", spool}});
+  for (const Case& c : run_cases()) {
+    SCOPED_TRACE(c.name);
+    TestProgram t;
+    SystemPrinterPorts ports(env);
+    Program p(t.con, ports, env);
+    p.settings = c.settings;
+    p.doc_path = dir.write("doc.txt", c.document);
+    t.con.set_poll_interval(std::chrono::hours(1));
+    if (c.settings.double_sided)
+      t.keys.key(' ').hold(kNoPause);
+    EXPECT_TRUE(print_document(p));
+    EXPECT_EQ(dir.read("LPT1.PRN"), c.expected);
   }
 }
 
