@@ -1,4 +1,5 @@
-# make run        set up what is missing, build the program, and start it on a sample document
+# make run        set up what is missing, build the two programs (not the tests), and start
+#                 rectover on a sample document
 # make test       set up what is missing, build everything, and run every test, then again
 #                 under sanitizers, then a short run of each fuzz target
 # make fuzz       run each fuzz target longer (FUZZ_SECONDS each)
@@ -48,8 +49,7 @@ test-sanitize: deps
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j $(JOBS)
 
-run: configure
-	cmake --build $(BUILD) -j $(JOBS) --target rectover
+run: programs
 	cd examples && $(abspath $(BUILD))/rectover LETTER
 
 install: programs

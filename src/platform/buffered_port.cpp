@@ -170,7 +170,9 @@ BufferedPort::BufferedPort(std::unique_ptr<Target> target,
       timings_(timings),
       gathering_(gathering),
       buf_(gathering.capacity),
-      countdown_(gathering.timed ? kTickBytes : LONG_MAX) {}
+      countdown_(gathering.timed ? kTickBytes : LONG_MAX) {
+  room_ = room_end_ = buf_.data();
+}
 
 BufferedPort::~BufferedPort() {
   // Best effort on the way out: one more try at a failed job, then its end.
@@ -214,7 +216,7 @@ uint8_t BufferedPort::status() {
 
 uint8_t BufferedPort::send(uint8_t byte) {
   if (room()) {
-    buf_[end_++] = byte;
+    *room_++ = byte;
     if (--countdown_ <= 0)
       tick();
     return ready();
@@ -225,20 +227,20 @@ uint8_t BufferedPort::send(uint8_t byte) {
 uint8_t BufferedPort::send_slow(uint8_t byte) {
   if (!make_room())
     return failure_.status;
-  buf_[end_++] = byte;
+  *room_++ = byte;
   if (--countdown_ <= 0)
     tick();
   return ready();
 }
 
-size_t BufferedPort::send_run(const uint8_t* data, size_t count) {
+size_t BufferedPort::take_run(const uint8_t* data, size_t count) {
   size_t taken = 0;
   while (taken < count) {
     if (!room() && !make_room())
       break;
-    size_t n = std::min(count - taken, buf_.size() - end_);
-    std::memcpy(&buf_[end_], data + taken, n);
-    end_ += n;
+    size_t n = std::min(count - taken, buf_.size() - end());
+    std::memcpy(room_, data + taken, n);
+    room_ += n;
     taken += n;
     countdown_ -= static_cast<long>(n);
   }
@@ -260,6 +262,16 @@ void BufferedPort::end_job() {
   close_job();
 }
 
+void BufferedPort::end_part() {
+  if (!gathering_.joins_parts) {
+    end_job();
+    return;
+  }
+  // A failure stays latched: the caller's status reads try again.
+  if (state_ == State::kOpen)
+    write_out();
+}
+
 void BufferedPort::flush() {
   if (state_ == State::kOpen && gathered())
     write_out();
@@ -270,7 +282,7 @@ bool BufferedPort::make_room() {
     return false;
   if (state_ == State::kClosed && !open_job())
     return false;
-  if (end_ < buf_.size())
+  if (end() < buf_.size())
     return true;
   return write_out();
 }
@@ -281,7 +293,7 @@ bool BufferedPort::open_job() {
     fail(o, false);  // the target closed itself
     return false;
   }
-  state_ = State::kOpen;
+  set_state(State::kOpen);
   copy_sent_ = 0;  // a new target has had nothing of the job
   if (gathering_.timed)
     last_out_ = std::chrono::steady_clock::now();
@@ -291,8 +303,8 @@ bool BufferedPort::open_job() {
 bool BufferedPort::write_out() {
   if (!resend())
     return false;
-  while (start_ < end_) {
-    size_t n = end_ - start_;
+  while (start_ < end()) {
+    size_t n = end() - start_;
     // A kept job holds every byte before the target may take it.
     if (gathering_.keeps_job && !copy_.stage(&buf_[start_], n)) {
       fail({kStatusIoError}, true);
@@ -311,7 +323,8 @@ bool BufferedPort::write_out() {
       return false;
     }
   }
-  start_ = end_ = 0;
+  start_ = 0;
+  room_ = buf_.data();
   if (gathering_.timed)
     last_out_ = std::chrono::steady_clock::now();
   return true;
@@ -342,7 +355,7 @@ bool BufferedPort::resend() {
 void BufferedPort::close_job() {
   Outcome o = target_->close();
   if (!o.status) {
-    state_ = State::kClosed;
+    set_state(State::kClosed);
     copy_.clear();
     return;
   }
@@ -370,9 +383,9 @@ void BufferedPort::recover() {
       failure_.ending = ending;
       return;
     }
-    state_ = o.status ? State::kClosed : State::kOpen;
+    set_state(o.status ? State::kClosed : State::kOpen);
   } else {
-    state_ = State::kClosed;
+    set_state(State::kClosed);
     if (!failure_.job_left && !ending)
       return;  // only the error was to be told
   }
@@ -392,8 +405,13 @@ void BufferedPort::fail(Outcome outcome, bool target_open, bool job_left) {
   uint8_t s = outcome.status;
   if (!(s & kStatusErrorMask))
     s |= kStatusIoError;
-  state_ = State::kFailed;
+  set_state(State::kFailed);
   failure_ = Failure{s, false, target_open, job_left, false};
+}
+
+void BufferedPort::set_state(State state) {
+  state_ = state;
+  room_end_ = state == State::kOpen && !gathering_.timed ? buf_.data() + buf_.size() : buf_.data();
 }
 
 void BufferedPort::tick() {

@@ -1,5 +1,6 @@
 #include <fcntl.h>
 #include <linux/lp.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -42,6 +43,10 @@ uint8_t device_error_status(int err) {
 int SystemDeviceCalls::open(const std::string& path) {
   int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   return fd < 0 ? -errno : fd;
+}
+
+int SystemDeviceCalls::lock(int fd) {
+  return ::flock(fd, LOCK_EX | LOCK_NB) < 0 ? -errno : 0;
 }
 
 int SystemDeviceCalls::get_status(int fd, int& status) {
@@ -102,6 +107,12 @@ class DeviceTarget : public BufferedPort::Target {
     if (fd < 0)
       return {device_error_status(-fd), false};
     fd_.reset(fd);
+    // Another program's job on the printer: busy until it has ended. A
+    // driver without locks prints unlocked.
+    if (calls_.lock(fd) == -EWOULDBLOCK) {
+      fd_.reset();
+      return {kStatusSelected | kStatusTimeout, false};
+    }
     BufferedPort::Outcome o = read_status();
     if (o.status)
       fd_.reset();
@@ -201,7 +212,7 @@ DevicePort::DevicePort(std::string path,
                        DeviceCalls& calls,
                        const PortTimings& timings)
     : BufferedPort(std::make_unique<DeviceTarget>(std::move(path), kind, calls, timings),
-                   {kDeviceBuffer, true, true},
+                   {kDeviceBuffer, true, true, false, true},
                    timings) {}
 
 }  // namespace rv

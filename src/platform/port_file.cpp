@@ -1,8 +1,11 @@
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
+#include <string_view>
 
 #include "platform/port_targets.h"
 
@@ -13,10 +16,29 @@ namespace {
 // A large block: a long print costs one write() per megabyte.
 constexpr size_t kFileBuffer = 1 << 20;
 
+// True when `path`, or a link on its way, names one of the program's open
+// descriptors (/dev/stdout, /dev/fd/N, /proc/self/fd/N): whoever opened that
+// file for the program decides how it is written (`>` or `>>`).
+bool names_descriptor(std::string path) {
+  for (int links = 0; links < 8; ++links) {
+    for (std::string_view dir : {"/dev/fd/", "/proc/"})
+      if (path.compare(0, dir.size(), dir) == 0)
+        return true;
+    char target[PATH_MAX];
+    ssize_t n = ::readlink(path.c_str(), target, sizeof target);
+    if (n <= 0 || static_cast<size_t>(n) >= sizeof target)
+      return false;
+    std::string next(target, static_cast<size_t>(n));
+    size_t slash = path.rfind('/');
+    path = next[0] == '/' || slash == std::string::npos ? next : path.substr(0, slash + 1) + next;
+  }
+  return false;
+}
+
 class FileTarget : public BufferedPort::Target {
  public:
   FileTarget(std::string path, const PortTimings& timings)
-      : path_(std::move(path)), timings_(timings) {}
+      : path_(std::move(path)), timings_(timings), descriptor_(names_descriptor(path_)) {}
 
   BufferedPort::Outcome open() override {
     // Without blocking: a FIFO that nobody reads fails (ENXIO) instead of
@@ -25,6 +47,20 @@ class FileTarget : public BufferedPort::Target {
                      O_WRONLY | O_CREAT | O_APPEND | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666));
     if (!fd_)
       return {kStatusIoError, false};
+    struct stat st;
+    if (descriptor_ || ::fstat(fd_.get(), &st) != 0 || !S_ISREG(st.st_mode))
+      return {};
+    // A regular file holds one whole job: it is emptied only once no other
+    // job can be writing into it. A file system without locks prints
+    // unlocked.
+    if (::flock(fd_.get(), LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+      fd_.reset();
+      return {kStatusSelected | kStatusTimeout, false};  // busy with another job
+    }
+    if (::ftruncate(fd_.get(), 0) != 0) {
+      fd_.reset();
+      return {kStatusIoError, false};
+    }
     return {};
   }
 
@@ -57,6 +93,7 @@ class FileTarget : public BufferedPort::Target {
  private:
   std::string path_;
   const PortTimings timings_;
+  const bool descriptor_;  // written as it stands, neither locked nor emptied
   UniqueFd fd_;
 };
 
@@ -64,7 +101,7 @@ class FileTarget : public BufferedPort::Target {
 
 FilePort::FilePort(std::string path, const PortTimings& timings)
     : BufferedPort(std::make_unique<FileTarget>(std::move(path), timings),
-                   {kFileBuffer, false, false},
+                   {kFileBuffer, false, false, false, true},
                    timings) {}
 
 }  // namespace rv

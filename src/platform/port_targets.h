@@ -107,14 +107,16 @@ class JobCopy {
 };
 
 // A port that gathers bytes in memory and writes them to its target in blocks.
+// While it is open and healthy its free gathering room is the room of
+// PrinterPort::send_run (timed ports keep none: they look at the clock).
 //
 // Job: opened at the first byte (a device also at initialise), ended by
-// end_job. Errors: a failed open or write keeps every byte the target did not
-// take and latches an error status. The first status read after the failure
-// reports it; each later status read tries the target again (opening it,
-// writing the kept bytes in order, finishing an interrupted job end) and
-// reports the outcome. While an error is latched the port takes no bytes, so
-// a byte whose send failed is sent again by the caller exactly once.
+// end_job; end_part ends it too unless the port joins parts. Errors: a failed open or write keeps
+// every byte the target did not take and latches an error status. The first status read after the
+// failure reports it; each later status read tries the target again (opening it, writing the kept
+// bytes in order, finishing an interrupted job end) and reports the outcome. While an error is
+// latched the port takes no bytes, so a byte whose send failed is sent again by the caller exactly
+// once.
 //
 // A port that keeps jobs (a command, a connection) also keeps every byte of
 // the job its target took in a JobCopy until the job has ended well: when the
@@ -163,12 +165,14 @@ class BufferedPort : public PrinterPort {
   // How a port gathers: `capacity` bytes before a write; `timed`: gathered
   // bytes also leave after timings.gather_limit; `opens_at_initialise`:
   // initialise opens the target and resets it; `keeps_job`: a lost target
-  // gets the whole job again.
+  // gets the whole job again; `joins_parts`: end_part writes everything out
+  // and keeps the target open, so the parts of a print are one job there.
   struct Gathering {
     size_t capacity = 4096;
     bool timed = false;
     bool opens_at_initialise = false;
     bool keeps_job = false;
+    bool joins_parts = false;
   };
 
   BufferedPort(std::unique_ptr<Target> target, Gathering gathering, const PortTimings& timings);
@@ -180,13 +184,16 @@ class BufferedPort : public PrinterPort {
   uint8_t initialise() override;
   uint8_t status() override;
   uint8_t send(uint8_t byte) override;
-  size_t send_run(const uint8_t* data, size_t count) override;
   void end_job() override;
+  void end_part() override;
   void flush() override;
   bool writes_into(const std::string& path) const override { return target_->writes_into(path); }
 
   // Bytes gathered and not yet written (tests).
-  size_t gathered() const { return end_ - start_; }
+  size_t gathered() const { return end() - start_; }
+
+ protected:
+  size_t take_run(const uint8_t* data, size_t count) override;
 
  private:
   enum class State {
@@ -205,7 +212,12 @@ class BufferedPort : public PrinterPort {
   };
 
   uint8_t ready() const { return target_->ready_status(); }
-  bool room() const { return state_ == State::kOpen && end_ < buf_.size(); }
+  // Gathered bytes are buf_[start_, end()); room_ of PrinterPort is their end.
+  size_t end() const { return static_cast<size_t>(room_ - buf_.data()); }
+  bool room() const { return state_ == State::kOpen && end() < buf_.size(); }
+  // Every change of state goes through here: it gives send_run the free room
+  // while the port is open (and not timed), and takes it away otherwise.
+  void set_state(State state);
   bool target_open() const {
     return state_ == State::kOpen || (state_ == State::kFailed && failure_.target_open);
   }
@@ -225,8 +237,7 @@ class BufferedPort : public PrinterPort {
   State state_ = State::kClosed;
   Failure failure_;
   std::vector<uint8_t> buf_;
-  size_t start_ = 0;  // gathered bytes are buf_[start_, end_); none while closed
-  size_t end_ = 0;
+  size_t start_ = 0;      // none gathered while closed
   JobCopy copy_;          // a job-keeping port's job so far
   size_t copy_sent_ = 0;  // bytes of copy_ the open target has had
   long countdown_;        // bytes until a timed port looks at the clock
@@ -251,6 +262,8 @@ class DeviceCalls {
   virtual ~DeviceCalls() = default;
   // Opens the device for writing, without blocking; gives the descriptor.
   virtual int open(const std::string& path) = 0;
+  // flock(LOCK_EX | LOCK_NB): -EWOULDBLOCK while another open file holds it.
+  virtual int lock(int fd) = 0;
   // LPGETSTATUS into `status`.
   virtual int get_status(int fd, int& status) = 0;
   // LPRESET.
@@ -267,6 +280,7 @@ class DeviceCalls {
 class SystemDeviceCalls : public DeviceCalls {
  public:
   int open(const std::string& path) override;
+  int lock(int fd) override;
   int get_status(int fd, int& status) override;
   int reset(int fd) override;
   ssize_t write(int fd, const uint8_t* data, size_t count) override;
@@ -276,9 +290,10 @@ class SystemDeviceCalls : public DeviceCalls {
 };
 
 // A printer device (/dev/lp0, /dev/usb/lp0): the status comes from the
-// driver, initialise resets a parallel printer, the device is open for the
-// length of a job. A status request the driver does not answer counts as
-// ready.
+// driver, initialise resets a parallel printer, the device is open and
+// locked (flock, exclusive) for the length of a job, both sides of a
+// double-sided print; while another program holds it the open is a time-out.
+// A status request the driver does not answer counts as ready.
 class DevicePort : public BufferedPort {
  public:
   DevicePort(std::string path, DeviceKind kind, DeviceCalls& calls, const PortTimings& timings);
@@ -337,10 +352,15 @@ class SocketPort : public BufferedPort {
 
 // --- File -----------------------------------------------------------------
 
-// A file, appended to; open for the length of a job. Every failure (full
-// disk, quota, read-only, no such directory) is an I/O error. Also a FIFO or
-// a terminal: opened without blocking (a FIFO without a reader is an I/O
-// error), and a write that makes no progress is a time-out.
+// A file, open for the length of a job (both sides of a double-sided print).
+// A regular file is locked (flock, exclusive) for the job and then emptied, so
+// it holds that one whole job; while another program holds the lock the open
+// is a time-out, tried again at the next status read. Every failure (full
+// disk, quota, read-only, no such directory) is an I/O error. A FIFO, a
+// terminal or a path that names one of the program's descriptors
+// (/dev/stdout, /dev/fd/N) is written as it comes, neither locked nor
+// emptied: opened without blocking (a FIFO without a reader is an I/O error),
+// and a write that makes no progress is a time-out.
 class FilePort : public BufferedPort {
  public:
   FilePort(std::string path, const PortTimings& timings);

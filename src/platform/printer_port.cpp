@@ -2,7 +2,7 @@
 
 namespace rv {
 
-size_t PrinterPort::send_run(const uint8_t* data, size_t count) {
+size_t PrinterPort::take_run(const uint8_t* data, size_t count) {
   for (size_t i = 0; i < count; ++i) {
     if (status() & kStatusErrorMask) {
       run_stopped_at_status_ = true;

@@ -127,7 +127,7 @@ SystemPrinterPorts::SystemPrinterPorts(const Environment& env, PortTimings timin
 
 SystemPrinterPorts::~SystemPrinterPorts() = default;
 
-PrinterPort& SystemPrinterPorts::port(int index) {
+PrinterPort& SystemPrinterPorts::find_port(int index) {
   if (index < 0 || index > 3)
     return dead_;
   if (!ports_[index]) {
@@ -140,9 +140,9 @@ PrinterPort& SystemPrinterPorts::port(int index) {
 std::string SystemPrinterPorts::describe(int index) {
   if (index < 0 || index > 3)
     return "invalid: no such port";
-  port(index);  // the target is chosen once, at the port's first use
   std::error_code ec;
-  return describe_target(targets_[index], std::filesystem::current_path(ec).string());
+  std::string cwd = std::filesystem::current_path(ec).string();
+  return describe_target(ports_[index] ? targets_[index] : choose_target(index, env_), cwd);
 }
 
 void SystemPrinterPorts::flush_all() {

@@ -58,17 +58,20 @@ class SystemPrinterPorts : public PrinterPorts {
   explicit SystemPrinterPorts(const Environment& env, PortTimings timings = {});
   ~SystemPrinterPorts() override;
 
-  PrinterPort& port(int index) override;
   void flush_all() override;
-  // describe_target of the port's target, from the current directory.
+  // The target a used port keeps, else the one it would take now; a
+  // relative file made absolute from the current directory.
   std::string describe(int index) override;
+
+ protected:
+  PrinterPort& find_port(int index) override;
 
  private:
   const Environment& env_;
   PortTimings timings_;
   SystemDeviceCalls calls_;
   std::unique_ptr<PrinterPort> ports_[4];
-  PortTarget targets_[4];
+  PortTarget targets_[4];  // the targets of the ports made
   DeadPort dead_;
 };
 

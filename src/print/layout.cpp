@@ -1,7 +1,7 @@
 #include "print/layout.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <charconv>
 
 #include "dialogs/geometry.h"
 #include "print/printer.h"
@@ -42,6 +42,15 @@ int lines_above_body(const PrintSettings& s) {
   }
 }
 
+// The lines a page sends: the blank lines above, the number lines printed
+// (a bottom number only when numbering is on) and the body.
+int lines_of_page(const Program& p) {
+  const PrintSettings& s = p.settings;
+  const bool bottom_number = s.page_numbering == 1 && number_at_bottom(p);
+  return lines_above_body(s) + (number_at_top(p) ? 2 : 0) + body_length(s) +
+         (bottom_number ? 2 : 0);
+}
+
 }  // namespace
 
 int body_length(const PrintSettings& s) {
@@ -53,11 +62,14 @@ int free_lines(const PrintSettings& s) {
                           body_length(s));
 }
 
-void printer_indent(Program& p, int pass_index) {
-  const PrintSettings& s = p.settings;
+int indentation(const PrintSettings& s, int pass_index) {
   int count = pass_index == 0 ? s.gutter_margin + s.left_margin
                               : page_columns(s) - s.chars_per_line - s.gutter_margin;
-  printer_send_spaces(p, count);
+  return std::max(count, 0);
+}
+
+void printer_indent(Program& p, int pass_index) {
+  printer_send_spaces(p, indentation(p.settings, pass_index));
 }
 
 bool number_at_top(const Program& p) {
@@ -70,14 +82,21 @@ bool number_at_bottom(const Program& p) {
   return at >= 4 && at <= 6;
 }
 
+std::string page_number_text(int page_number) {
+  char digits[16];
+  auto end = std::to_chars(digits, digits + sizeof digits, page_number).ptr;
+  std::string text(digits, end);
+  if (text.size() < 3)
+    text.insert(0, 3 - text.size(), ' ');
+  return text;
+}
+
 void print_page_number(Program& p, int page_number, int pass_index) {
   if (number_at_bottom(p))
     printer_blank_lines(p, 1);
   printer_indent(p, pass_index);
   printer_send_spaces(p, number_offset(p.settings, pass_index));
-  char digits[16];
-  int n = std::snprintf(digits, sizeof digits, "%3d", page_number);
-  printer_send_line(p, std::string_view(digits, n));
+  printer_send_line(p, page_number_text(page_number));
   if (number_at_top(p))
     printer_blank_lines(p, 1);
 }
@@ -93,13 +112,18 @@ void print_page_end(Program& p, int page_number, int pass_index) {
   const bool bottom_number = s.page_numbering == 1 && number_at_bottom(p);
   if (bottom_number)
     print_page_number(p, page_number, pass_index);
-  // The lines this page sent. When they fill whole forms the printer stands
-  // at a top of form already, and a form feed would waste a sheet.
-  int sent =
-      lines_above_body(s) + (number_at_top(p) ? 2 : 0) + body_length(s) + (bottom_number ? 2 : 0);
+  // When the page's lines fill whole forms the printer stands at a top of
+  // form already, and a form feed would waste a sheet.
   int form = page_lines(s);
-  if (form <= 0 || sent % form != 0)
+  if (form <= 0 || lines_of_page(p) % form != 0)
     printer_send(p, kFormFeed);
+}
+
+int forms_per_page(const Program& p) {
+  int form = page_lines(p.settings);
+  if (form <= 0)
+    return 1;
+  return std::max(1, (lines_of_page(p) + form - 1) / form);
 }
 
 }  // namespace rv

@@ -3,6 +3,8 @@
 // double-sided run), the page-number lines and the closing form feed.
 #pragma once
 
+#include <string>
+
 #include "core/program.h"
 
 namespace rv {
@@ -16,8 +18,11 @@ int body_length(const PrintSettings& s);
 // toward zero (may be negative).
 int free_lines(const PrintSettings& s);
 
-// Sends the indentation of a line: gutter + left margin in pass 0, page
-// columns - chars_per_line - gutter in pass 1; nothing when 0 or less.
+// The indentation of a line: gutter + left margin in pass 0, page columns -
+// chars_per_line - gutter in pass 1; none when 0 or less.
+int indentation(const PrintSettings& s, int pass_index);
+
+// Sends the indentation of a line.
 void printer_indent(Program& p, int pass_index);
 
 // The page number stands above the body (`number_location` 1-3).
@@ -26,6 +31,10 @@ bool number_at_top(const Program& p);
 // The page number stands below the body (`number_location` 4-6).
 bool number_at_bottom(const Program& p);
 
+// A page number right-aligned in three columns ("  7", "123", "1234"), as
+// it is printed and shown.
+std::string page_number_text(int page_number);
+
 // Sends the two lines of a page number ("%3d" at its place, left and right
 // swapped in pass 1), with the blank line on the side of the body.
 void print_page_number(Program& p, int page_number, int pass_index);
@@ -33,6 +42,10 @@ void print_page_number(Program& p, int page_number, int pass_index);
 // Sends the block above the first body line: the justification's blank lines
 // and a top page number.
 void print_page_top(Program& p, int page_number, int pass_index);
+
+// The forms (sheets, when single sided) one printed page takes: one, or more
+// when its lines run past the form length.
+int forms_per_page(const Program& p);
 
 // Sends the block after the last body line: a bottom page number (when
 // numbering is on), then a form feed unless the lines sent for the page (the

@@ -1,61 +1,30 @@
 #include "print/print_run.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <string>
 
+#include "print/columns.h"
 #include "print/document_file.h"
 #include "print/layout.h"
 #include "print/leader_page.h"
 #include "print/printer.h"
 #include "print/setup.h"
+#include "screen/main_menu.h"
 
 namespace rv {
 namespace {
 
-constexpr int kLineFeed = 10;
-constexpr int kFormFeed = 12;
-constexpr int kCarriageReturn = 13;
-constexpr int kCtrlZ = 26;
 constexpr int kEnd = DocumentFile::kEnd;
 
 constexpr char kPauseHint[] = " To Pause Printing Hit Any Key. ";
 constexpr char kCannotRead[] = " Cannot read the document, printing stopped. ";
 
-// Bytes that end a run of ordinary bytes inside a line.
-constexpr std::array<bool, 256> kLineSpecial = [] {
-  std::array<bool, 256> t{};
-  t[kLineFeed] = t[kFormFeed] = t[kCarriageReturn] = t[kCtrlZ] = true;
-  return t;
-}();
+const uint8_t kCrLf[2] = {kCarriageReturn, kLineFeed};
 
-const uint8_t kCrLf[2] = {13, 10};
-
-// The length of the run of ordinary bytes at the start of b[0..n). Looks at
-// eight bytes at a time while none of them is a control code, since every
-// byte that ends a run is one.
-size_t ordinary_run(const uint8_t* b, size_t n) {
-  constexpr uint64_t kOnes = 0x0101010101010101ULL;
-  size_t k = 0;
-  for (;;) {
-    for (; k + 8 <= n; k += 8) {
-      uint64_t x;
-      std::memcpy(&x, b + k, 8);
-      if ((x - 0x20 * kOnes) & ~x & (0x80 * kOnes))  // a byte below 32
-        break;
-    }
-    size_t stop = std::min(k + 8, n);
-    for (; k < stop; ++k) {
-      if (kLineSpecial[b[k]])
-        return k;
-    }
-    if (k == n)
-      return n;
-  }
-}
+// The bytes that end a page being read past: LF (counted) and form feed.
+using PageBytes = ByteSet<kLineFeed, kFormFeed>;
 
 enum class PassEnd { kDone, kAborted, kReadFailed };
 
@@ -65,11 +34,14 @@ struct Run {
   Program& p;
   DocumentFile doc;
   int body = 1;         // body lines per page, fixed for the run
+  int indent = 0;       // blanks before each body line in this pass
   int pass = 0;         // 0 first pass, 1 second pass (even pages)
   int page_number = 1;  // from 1 in every pass, printed or skipped
   int line_number = 1;  // body line about to be sent
   int last_byte = 0;    // the value that ended the last line or skip
   int shown_page = -1;  // the page number the screen shows
+  int pages = 0;        // pages begun, in every pass
+  int sheets = 0;       // sheets of paper they took (and the leader page)
 };
 
 // The print run tells how to pause, and that it is paused, on the last row
@@ -110,23 +82,22 @@ bool pause_printing(Program& p) {
 void show_page(Run& r) {
   if (r.page_number == r.shown_page)
     return;
-  char text[32];
-  std::snprintf(text, sizeof text, " Processing Page %3d.  ", r.page_number);
   r.p.con.set_colors(colors::kPageCounter);
-  r.p.con.write_at(19, 29, text);
+  r.p.con.write_at(19, 29, " Processing Page " + page_number_text(r.page_number) + ".  ");
   r.shown_page = r.page_number;
 }
 
 // The page ends early (form feed, Ctrl-Z or end of the document): the line
-// ends and blank lines fill the body up to its full length.
+// ends and blank lines fill the body up to its full length, which completes
+// it.
 void fill_page(Run& r) {
   printer_send_bytes(r.p, kCrLf, 2);
   printer_blank_lines(r.p, r.body - r.line_number);
-  r.line_number = r.body;
+  r.line_number = r.body + 1;
 }
 
 // Makes sure some bytes are buffered; false at the end of the document.
-bool fill_buffer(DocumentFile& doc) {
+inline bool fill_buffer(DocumentFile& doc) {
   if (doc.buffered_count() > 0)
     return true;
   int v = doc.get();
@@ -136,62 +107,213 @@ bool fill_buffer(DocumentFile& doc) {
   return true;
 }
 
-// Reads and sends one body line, its indentation first; false when the
-// document could not be read.
-bool send_line(Run& r) {
+// Where copy_lines stopped.
+enum class TextStop {
+  kLineEnd,   // after a line end, with the next line not begun
+  kOther,     // before a form feed, a Ctrl-Z or a CR without an LF after it
+  kInputEnd,  // all the input was copied
+  kRoomFull,  // too little room is left for another step
+};
+
+// The room copy_lines needs for a step besides the indentation: a block of
+// 32 bytes, or the last block of 16 blanks that writes the indentation.
+constexpr ptrdiff_t kSlack = 64;
+
+struct TextCopy {
+  const uint8_t* in;
+  uint8_t* out;
+  int64_t column;  // of the line under way
+  int lines;       // line ends copied
+  TextStop stop;
+};
+
+// Copies the text of body lines from [in, in_end) into [out, out_end) as it
+// is printed, counting columns (print/columns.h): ordinary bytes and
+// backspaces as they stand, a tab as the blanks that reach its stop, a line
+// end (LF alone, or CR LF) as it stands. After a line end it goes on with
+// the next line, `indent` blanks first, until `lines` lines have ended.
+TextCopy copy_lines(const uint8_t* in,
+                    const uint8_t* const in_end,
+                    uint8_t* out,
+                    uint8_t* const out_end,
+                    int64_t column,
+                    const int lines,
+                    const int indent) {
+  static constexpr uint8_t kBlanks16[16] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
+                                            ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+  const ptrdiff_t room_needed = kSlack + indent;
+  int ended = 0;
+  for (;;) {
+    if (out_end - out < room_needed)
+      return {in, out, column, ended, TextStop::kRoomFull};
+#if defined(__SSE2__)
+    if (in_end - in > 32) {
+      // Thirty-two bytes at a time, stored before they are looked at: the
+      // room after the bytes copied is free anyway. Every column byte is
+      // below 32, so those are what is looked for.
+      const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+      const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 16));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out), low);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16), high);
+      const unsigned mask = static_cast<unsigned>(control_mask(low)) |
+                            static_cast<unsigned>(control_mask(high)) << 16;
+      const int n = mask == 0 ? 32 : __builtin_ctz(mask);
+      in += n;
+      out += n;
+      column += n;
+      if (mask == 0)
+        continue;
+    } else
+#endif
+    {
+      // The end of the input, a byte at a time.
+      if (in == in_end)
+        return {in, out, column, ended, TextStop::kInputEnd};
+      if (*in >= 32) {
+        *out++ = *in++;
+        ++column;
+        continue;
+      }
+    }
+    const uint8_t c = *in;
+    if (c == kTab) {
+      const int64_t stop = after_tab(column);
+      std::memcpy(out, kBlanks16, kTabWidth);
+      out += stop - std::max<int64_t>(column, 0);
+      column = stop;
+      ++in;
+      continue;
+    }
+    if (c == kCarriageReturn && in_end - in >= 2 && in[1] == kLineFeed) {
+      out[0] = kCarriageReturn;
+      out[1] = kLineFeed;
+      out += 2;
+      in += 2;
+    } else if (c == kLineFeed) {
+      *out++ = kLineFeed;
+      ++in;
+    } else if (c == kFormFeed || c == kCtrlZ || c == kCarriageReturn) {
+      return {in, out, column, ended, TextStop::kOther};
+    } else {  // a backspace or another control byte, as it stands
+      *out++ = c;
+      ++in;
+      column += c == kBackspace ? -1 : 1;
+      continue;
+    }
+    // A line end: the next line, if it is wanted.
+    if (++ended == lines)
+      return {in, out, 0, ended, TextStop::kLineEnd};
+    for (int i = 0; i < indent; i += sizeof kBlanks16)
+      std::memcpy(out + i, kBlanks16, sizeof kBlanks16);
+    out += indent;
+    column = 0;
+  }
+}
+
+// Where a line's bytes are composed: straight in the port's free room when
+// it has some, else here. send() gives them to the printer; nothing else may
+// be sent before it.
+class LineOutput {
+ public:
+  // The least room given.
+  static constexpr size_t kLeast = 4096;
+
+  explicit LineOutput(Program& p) : p_(p), port_(p.ports.port(p.settings.printer_port)) {
+    if (port_.room_size() >= kLeast) {
+      start_ = port_.room();
+      end = start_ + port_.room_size();
+    } else {
+      start_ = own_;
+      end = own_ + sizeof own_;
+    }
+    out = start_;
+  }
+  LineOutput(const LineOutput&) = delete;
+  LineOutput& operator=(const LineOutput&) = delete;
+
+  void send() {
+    const size_t n = static_cast<size_t>(out - start_);
+    if (start_ == own_)
+      printer_send_bytes(p_, own_, n);  // may wait out a printer error
+    else
+      port_.took(n);
+  }
+
+  uint8_t* out;
+  uint8_t* end;
+
+ private:
+  Program& p_;
+  PrinterPort& port_;
+  uint8_t* start_;
+  uint8_t own_[kLeast];
+};
+
+// Reads and sends body lines of the page, each with its indentation first,
+// up to `most` of them (at least one), and moves line_number past them; gives
+// how many, or -1 when the document could not be read. A tab goes out as the
+// blanks that reach the next tab stop of the line's own column
+// (print/columns.h), so tabbed text stands where the document puts it
+// whatever the indentation.
+int send_lines(Run& r, int most) {
   Program& p = r.p;
   DocumentFile& doc = r.doc;
-  printer_indent(p, r.pass);
+  int sent = 0;
+  int indent = r.indent;  // the indentation still to send
+  int64_t column = 0;
   for (;;) {
     if (!fill_buffer(doc)) {
+      printer_send_spaces(p, indent);
       if (doc.failed())
-        return false;
+        return -1;
       fill_page(r);
       r.last_byte = kEnd;
-      return true;
+      return sent + 1;
     }
-    const uint8_t* b = doc.buffered();
-    size_t n = doc.buffered_count();
-    size_t k = ordinary_run(b, n);
-    // A line end in the buffer goes out with the text before it: LF alone,
-    // or CR LF, are sent as they stand.
-    size_t end = 0;
-    if (k < n && b[k] == kLineFeed)
-      end = k + 1;
-    else if (k + 1 < n && b[k] == kCarriageReturn && b[k + 1] == kLineFeed)
-      end = k + 2;
-    if (end > 0) {
-      printer_send_bytes(p, b, end);
-      doc.skip(end);
+    if (indent + kSlack > static_cast<ptrdiff_t>(LineOutput::kLeast)) {
+      printer_send_spaces(p, indent);  // an indentation wider than any paper
+      indent = 0;
+    }
+    LineOutput o(p);
+    std::memset(o.out, ' ', indent);
+    o.out += indent;
+    indent = 0;
+    const TextCopy copied = copy_lines(doc.buffered(), doc.buffered() + doc.buffered_count(), o.out,
+                                       o.end, column, most - sent, r.indent);
+    doc.skip(copied.in - doc.buffered());
+    o.out = copied.out;
+    o.send();
+    column = copied.column;
+    sent += copied.lines;
+    r.line_number += copied.lines;
+    if (copied.lines > 0)
       r.last_byte = kLineFeed;
-      return true;
-    }
-    if (k > 0) {
-      printer_send_bytes(p, b, k);
-      doc.skip(k);
-    }
-    if (k == n)
-      continue;  // the buffer ended inside the line
+    if (copied.stop == TextStop::kLineEnd)
+      return sent;
+    if (copied.stop != TextStop::kOther)
+      continue;
     int v = doc.get();
     if (v == kFormFeed || v == kCtrlZ) {
       fill_page(r);  // the form feed itself is never sent
       r.last_byte = v;
-      return true;
+      return sent + 1;
     }
     // A CR: with LF after it the line ends; otherwise the text after it
-    // overprints the line, from the same indentation.
+    // overprints the line, from the same indentation and column 0.
     int next = doc.get();
     if (next == kLineFeed) {
       printer_send_bytes(p, kCrLf, 2);
       r.last_byte = kLineFeed;
-      return true;
+      ++r.line_number;
+      return sent + 1;
     }
     if (next == kEnd && doc.failed())
-      return false;
+      return -1;
     printer_send(p, kCarriageReturn);
     if (next != kEnd)
       doc.unget(next);
-    printer_indent(p, r.pass);
+    indent = r.indent;
+    column = 0;
     // After a CR at the very end the next read meets the end of the document
     // and finishes the page like any other page that ends there.
   }
@@ -207,37 +329,66 @@ bool skip_page(Run& r) {
       return !doc.failed();
     }
     const uint8_t* b = doc.buffered();
-    size_t n = doc.buffered_count();
-    for (size_t i = 0; i < n; ++i) {
-      if (b[i] == kFormFeed || (b[i] == kLineFeed && ++r.line_number > r.body)) {
-        doc.skip(i + 1);
-        r.last_byte = b[i];
+    const uint8_t* const end = b + doc.buffered_count();
+    const uint8_t* q = b;
+#if defined(__SSE2__)
+    // Whole blocks of 64 bytes whose line feeds do not end the page, and
+    // that hold no form feed, are counted at once.
+    for (; end - q >= 64; q += 64) {
+      __m128i line_feeds = _mm_setzero_si128();  // per byte place, how many
+      __m128i form_feeds = _mm_setzero_si128();
+      for (int k = 0; k < 64; k += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q + k));
+        line_feeds = _mm_sub_epi8(line_feeds, _mm_cmpeq_epi8(v, _mm_set1_epi8(kLineFeed)));
+        form_feeds = _mm_or_si128(form_feeds, _mm_cmpeq_epi8(v, _mm_set1_epi8(kFormFeed)));
+      }
+      const __m128i sums = _mm_sad_epu8(line_feeds, _mm_setzero_si128());
+      const int count = _mm_cvtsi128_si32(sums) + _mm_extract_epi16(sums, 4);
+      if (_mm_movemask_epi8(form_feeds) != 0 || r.line_number + count > r.body)
+        break;
+      r.line_number += count;
+    }
+#endif
+    for (; (q = find_first_of(PageBytes{}, q, end)) < end; ++q) {
+      if (*q == kFormFeed || ++r.line_number > r.body) {
+        doc.skip(q + 1 - b);
+        r.last_byte = *q;
         return true;
       }
     }
-    doc.skip(n);
+    doc.skip(end - b);
   }
 }
 
 // The pages of one pass, cycle by cycle, until the end of the document or a
-// Ctrl-Z in a printed page.
+// Ctrl-Z in a printed page. A page after the first is begun only when the
+// document has a byte left for it, so a document that ends at a page end (by
+// its lines or a last form feed) gets no empty page after it.
 PassEnd run_pass(Run& r) {
   Program& p = r.p;
   const bool two_sided = p.settings.double_sided == 1;
+  const int forms = forms_per_page(p);
   for (;;) {
     if (p.con.key_ready() && !pause_printing(p))
       return PassEnd::kAborted;
     bool selected = !two_sided || (r.page_number % 2 == 1) == (r.pass == 0);
     show_page(r);
     if (selected) {
-      if (r.line_number == 1)
+      if (r.line_number == 1) {
         print_page_top(p, r.page_number, r.pass);
+        ++r.pages;
+        if (r.pass == 0)
+          r.sheets += forms;
+      }
       if (r.line_number <= r.body) {
-        if (!send_line(r)) {
+        // The lines up to the next real look at the keyboard go in one step.
+        const int most = std::min(r.body - r.line_number + 1, 1 + p.con.quiet_key_checks());
+        const int sent = send_lines(r, most);
+        if (sent < 0) {
           printer_send(p, kFormFeed);  // no half page stays in the printer
           return PassEnd::kReadFailed;
         }
-        ++r.line_number;
+        p.con.skip_key_checks(sent - 1);
       }
       if (r.line_number > r.body) {
         print_page_end(p, r.page_number, r.pass);
@@ -252,6 +403,8 @@ PassEnd run_pass(Run& r) {
     }
     if (r.doc.eof() || r.last_byte == kCtrlZ)
       return PassEnd::kDone;
+    if (r.line_number == 1 && !fill_buffer(r.doc))
+      return r.doc.failed() ? PassEnd::kReadFailed : PassEnd::kDone;
   }
 }
 
@@ -278,19 +431,47 @@ void turn_over(Program& p) {
   printer_setup(p);
 }
 
+// "1 page", "5 pages".
+std::string count_of(int n, const char* thing) {
+  return std::to_string(n) + " " + thing + (n == 1 ? "" : "s");
+}
+
+// The status line after a run that printed or was stopped: what was printed
+// and where it went, the port's target worded as --help words it. A target
+// too long for the line keeps its end.
+void show_outcome(Run& r, bool stopped) {
+  Program& p = r.p;
+  const int port = p.settings.printer_port;
+  std::string text = " ";
+  if (stopped)
+    text += "Stopped at page " + std::to_string(r.page_number) + ": ";
+  text += count_of(r.pages, "page") + " on " + count_of(r.sheets, "sheet") +
+          (stopped ? " on LPT" : " printed on LPT") + std::to_string(port + 1) + ", ";
+  std::string target = p.ports.describe(port);
+  size_t kind = target.find(": ");
+  kind = kind == std::string::npos ? 0 : kind + 2;
+  const size_t width = static_cast<size_t>(kStatusLine.right - kStatusLine.left + 1);
+  const size_t used = text.size() + kind + 1;  // and a blank at the end
+  const size_t room = std::max<size_t>(width > used ? width - used : 0, 3);
+  text += target.substr(0, kind) + panel_file_name(target.substr(kind), room) + " ";
+  text.resize(std::min(text.size(), width));
+  p.con.status_message(kStatusLine.left + static_cast<int>(width - text.size()) / 2, text,
+                       Bell::none);
+}
+
 }  // namespace
 
 bool print_document(Program& p) {
   const PrintSettings& s = p.settings;
   const bool two_sided = s.double_sided == 1;
 
+  Run r(p);
   if (two_sided && s.leader_page == 1) {
     for (const char* line : kLeaderPage)
       printer_send_line(p, line);
     printer_send(p, kFormFeed);
+    r.sheets = 1;
   }
-
-  Run r(p);
   r.body = body_length(s);
   const int passes = two_sided ? 2 : 1;
   for (r.pass = 0; r.pass < passes; ++r.pass) {
@@ -299,6 +480,7 @@ bool print_document(Program& p) {
     show_pause_hint(p);
     r.page_number = 1;
     r.line_number = 1;  // every pass starts on a fresh page
+    r.indent = indentation(s, r.pass);
     r.shown_page = -1;
 
     PassEnd end = open_document(r) ? run_pass(r) : PassEnd::kReadFailed;
@@ -307,6 +489,7 @@ bool print_document(Program& p) {
       printer_send(p, kFormFeed);
       printer_end_job(p);
       p.con.clear_message_area();
+      show_outcome(r, true);
       return false;
     }
     if (end == PassEnd::kReadFailed) {
@@ -316,12 +499,13 @@ bool print_document(Program& p) {
       return false;
     }
     if (r.pass + 1 < passes) {
-      printer_end_job(p);  // the first side is out before the paper is turned
+      printer_end_part(p);  // the first side is out before the paper is turned
       turn_over(p);
     }
   }
   printer_end_job(p);
   p.con.clear_message_area();
+  show_outcome(r, false);
   return true;
 }
 

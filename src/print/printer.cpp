@@ -10,13 +10,8 @@ namespace {
 
 constexpr char kPrinterError[] = " Printer ERROR, Check Printer then hit any key to Continue. ";
 
-// Blocks of blanks and of line ends, so that runs of them go out in one step.
+// A block of line ends, so that runs of them go out in one step.
 constexpr size_t kBlockLines = 64;
-constexpr std::array<uint8_t, 256> kSpaces = [] {
-  std::array<uint8_t, 256> a{};
-  a.fill(' ');
-  return a;
-}();
 constexpr std::array<uint8_t, 2 * kBlockLines> kLineEnds = [] {
   std::array<uint8_t, 2 * kBlockLines> a{};
   for (size_t i = 0; i < a.size(); i += 2) {
@@ -64,6 +59,15 @@ void send_after_status(Program& p, PrinterPort& port, uint8_t byte, uint8_t stat
   }
 }
 
+// A job end or part end, then the error message and a key for as long as
+// the port reports an error that shows only then.
+void end_and_wait(Program& p, void (PrinterPort::*end)()) {
+  PrinterPort& port = p.ports.port(p.settings.printer_port);
+  (port.*end)();
+  for (uint8_t status; (status = port.status()) & kStatusErrorMask;)
+    wait_out_printer_error(p, status);
+}
+
 }  // namespace
 
 void printer_send(Program& p, uint8_t byte) {
@@ -71,14 +75,8 @@ void printer_send(Program& p, uint8_t byte) {
   send_after_status(p, port, byte, port.status());
 }
 
-void printer_send_bytes(Program& p, const uint8_t* data, size_t count) {
-  PrinterPort& port = p.ports.port(p.settings.printer_port);
+void printer_send_after_stop(Program& p, PrinterPort& port, const uint8_t* data, size_t count) {
   while (count > 0) {
-    size_t taken = port.send_run(data, count);
-    if (taken >= count)
-      return;
-    data += taken;
-    count -= taken;
     // The run stopped at this byte: carry on exactly where printer_send would
     // be, after a status read that showed an error (the message comes next)
     // or after a send that failed (read the status again).
@@ -86,26 +84,22 @@ void printer_send_bytes(Program& p, const uint8_t* data, size_t count) {
     send_after_status(p, port, *data, status);
     ++data;
     --count;
+    size_t taken = port.send_run(data, count);
+    data += taken;
+    count -= taken;
   }
 }
 
 void printer_end_job(Program& p) {
-  PrinterPort& port = p.ports.port(p.settings.printer_port);
-  port.end_job();
-  for (uint8_t status; (status = port.status()) & kStatusErrorMask;)
-    wait_out_printer_error(p, status);
+  end_and_wait(p, &PrinterPort::end_job);
+}
+
+void printer_end_part(Program& p) {
+  end_and_wait(p, &PrinterPort::end_part);
 }
 
 void printer_send_text(Program& p, std::string_view text) {
   printer_send_bytes(p, reinterpret_cast<const uint8_t*>(text.data()), text.size());
-}
-
-void printer_send_spaces(Program& p, int count) {
-  while (count > 0) {
-    int n = std::min<int>(count, kSpaces.size());
-    printer_send_bytes(p, kSpaces.data(), n);
-    count -= n;
-  }
 }
 
 void printer_send_line(Program& p, std::string_view text) {

@@ -3,6 +3,8 @@
 // reports an error, and a re-send of a byte whose sending failed.
 #pragma once
 
+#include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -16,15 +18,38 @@ namespace rv {
 // key as often as the printer reports an error.
 void printer_send(Program& p, uint8_t byte);
 
+// The rest of a printer_send_bytes after the port stopped taking a run: goes
+// on exactly as printer_send would for each byte.
+void printer_send_after_stop(Program& p, PrinterPort& port, const uint8_t* data, size_t count);
+
 // Sends bytes in order with exactly the effect of printer_send on each, but
-// hands error-free stretches to the port in one step.
-void printer_send_bytes(Program& p, const uint8_t* data, size_t count);
+// hands error-free stretches to the port in one step; bytes that fit the
+// port's free room are copied there inline.
+inline void printer_send_bytes(Program& p, const uint8_t* data, size_t count) {
+  PrinterPort& port = p.ports.port(p.settings.printer_port);
+  size_t taken = port.send_run(data, count);
+  if (taken < count)
+    printer_send_after_stop(p, port, data + taken, count - taken);
+}
 
 // printer_send_bytes over the bytes of a text.
 void printer_send_text(Program& p, std::string_view text);
 
+// A block of blanks, so that a run of them goes out in one step.
+inline constexpr std::array<uint8_t, 256> kBlankBlock = [] {
+  std::array<uint8_t, 256> a{};
+  a.fill(' ');
+  return a;
+}();
+
 // Sends `count` blanks (32); a count of 0 or less sends nothing.
-void printer_send_spaces(Program& p, int count);
+inline void printer_send_spaces(Program& p, int count) {
+  while (count > 0) {
+    int n = std::min<int>(count, kBlankBlock.size());
+    printer_send_bytes(p, kBlankBlock.data(), n);
+    count -= n;
+  }
+}
 
 // Sends the bytes of a text, then CR LF.
 void printer_send_line(Program& p, std::string_view text);
@@ -37,5 +62,10 @@ void printer_blank_lines(Program& p, int count);
 // that broke before the printer had it all), the printer error message and
 // key wait repeat until the job has gone through.
 void printer_end_job(Program& p);
+
+// Ends a part of the job that must be on paper before the program waits for
+// the user (PrinterPort::end_part), and waits out an error as
+// printer_end_job does.
+void printer_end_part(Program& p);
 
 }  // namespace rv

@@ -5,12 +5,9 @@
 #include <limits>
 
 #include "dialogs/geometry.h"
+#include "print/columns.h"
 #include "print/document_file.h"
 #include "screen/main_menu.h"
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace rv {
 namespace {
@@ -21,29 +18,10 @@ struct Measure {
   bool form_feed_seen = false;
 };
 
-// The first byte below 32 in [p, end), or end. Every byte from 32 up counts
-// as one column, so the scan steps over such runs in one go.
-inline const uint8_t* find_control(const uint8_t* p, const uint8_t* end) {
-#if defined(__SSE2__)
-  const __m128i limit = _mm_set1_epi8(31);
-  while (end - p >= 16) {
-    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    // v <= 31 (unsigned) exactly where min(v, 31) == v.
-    int mask = _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(v, limit), v));
-    if (mask != 0)
-      return p + __builtin_ctz(static_cast<unsigned>(mask));
-    p += 16;
-  }
-#endif
-  while (p < end && *p >= 32)
-    ++p;
-  return p;
-}
-
-// Reads the document to its end. Line ends are CR LF, LF alone or CR alone;
-// a tab counts 8 columns, a backspace takes one away, a form feed starts the
-// line afresh, Ctrl-Z counts nothing; a last line without an end is not
-// measured. `first_form_feed` runs when the first form feed is met.
+// Reads the document to its end, counting columns as the print run does
+// (print/columns.h). Line ends are CR LF, LF alone or CR alone; a form feed
+// starts the line afresh, Ctrl-Z counts nothing; a last line without an end
+// is not measured. `first_form_feed` runs when the first form feed is met.
 template <typename OnFormFeed>
 Measure measure(DocumentFile& doc, OnFormFeed first_form_feed) {
   Measure m;
@@ -61,7 +39,7 @@ Measure measure(DocumentFile& doc, OnFormFeed first_form_feed) {
     const uint8_t* p = doc.buffered();
     const uint8_t* const end = p + count;
     while (p < end) {
-      const uint8_t* q = find_control(p, end);
+      const uint8_t* q = find_first_of(ColumnBytes{}, p, end);
       if (q != p) {
         column += q - p;
         after_cr = false;
@@ -71,32 +49,32 @@ Measure measure(DocumentFile& doc, OnFormFeed first_form_feed) {
       uint8_t c = *q;
       p = q + 1;
       switch (c) {
-        case 10:
+        case kLineFeed:
           if (!after_cr) {
             m.longest_line = std::max(m.longest_line, column);
             column = 0;
           }
           after_cr = false;
           break;
-        case 13:
+        case kCarriageReturn:
           m.longest_line = std::max(m.longest_line, column);
           column = 0;
-          if (p < end && *p == 10) {  // CR LF, the usual line end, in one step
+          if (p < end && *p == kLineFeed) {  // CR LF, the usual line end, in one step
             ++p;
             after_cr = false;
           } else {
             after_cr = true;
           }
           break;
-        case 8:
+        case kBackspace:
           --column;
           after_cr = false;
           break;
-        case 9:
-          column += 8;
+        case kTab:
+          column = after_tab(column);
           after_cr = false;
           break;
-        case 12:
+        case kFormFeed:
           column = 0;
           after_cr = false;
           if (!m.form_feed_seen) {
@@ -104,11 +82,7 @@ Measure measure(DocumentFile& doc, OnFormFeed first_form_feed) {
             first_form_feed();
           }
           break;
-        case 26:
-          after_cr = false;
-          break;
-        default:
-          ++column;
+        default:  // Ctrl-Z
           after_cr = false;
           break;
       }

@@ -215,7 +215,7 @@ bool Console::key_ready() {
   if (poll_interval_.count() > 0) {
     // Looking at the clock on every call would cost more than the print
     // cycle that asks; look every 32 calls, and poll once per interval.
-    if ((poll_calls_++ & 31) != 0)
+    if (poll_calls_++ % kLookEvery != 0)
       return false;
     auto now = clock_();
     if (now < next_poll_)

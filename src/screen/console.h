@@ -97,6 +97,16 @@ class Console {
   // True when a key press is waiting; never waits. Polls the keyboard at most
   // once per poll interval (see set_poll_interval) and answers false between.
   bool key_ready();
+  // How many key_ready() calls from now would answer false without a look at
+  // the clock or the keyboard (0 when the next one looks). A loop that asks
+  // key_ready() once per step may do that many more steps and then count
+  // them with skip_key_checks(), as if it had asked each time.
+  int quiet_key_checks() const {
+    return poll_interval_.count() > 0
+               ? static_cast<int>((kLookEvery - poll_calls_ % kLookEvery) % kLookEvery)
+               : 0;
+  }
+  void skip_key_checks(int count) { poll_calls_ += static_cast<unsigned>(count); }
   // Console output of one character at the cursor, keeping the colours the
   // cell already has; 7 sounds the bell instead.
   void echo_key(int ch);
@@ -185,6 +195,8 @@ class Console {
   std::chrono::milliseconds poll_interval_{0};
   std::chrono::steady_clock::time_point next_poll_{};
   Clock clock_ = [] { return std::chrono::steady_clock::now(); };
+  // key_ready() looks at the clock once in this many calls.
+  static constexpr unsigned kLookEvery = 32;
   unsigned poll_calls_ = 0;
   std::function<void()> before_wait_;
   std::string question_;       // set_question's, until the wait that asks it

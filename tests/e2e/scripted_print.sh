@@ -42,6 +42,46 @@ set -e
 [ ! -s "$dir/err" ] || e2e_fail "standard error: $(cat "$dir/err")"
 expect_both_passes "$dir/out.prn"
 
+# Two copies printing to one file at once never mix their jobs. The first
+# holds the file from its first byte to its last, the turn-over included
+# (here it waits there for its key); the second meets a busy printer, waits
+# for a key as for any printer error, and without one ends with status 1,
+# leaving the file as it was. Once the first is done, the second's next print
+# replaces it.
+mkfifo "$dir/keys"
+exec 3<>"$dir/keys"
+(cd "$dir" && HOME=$dir RECTOVER=$dir RECTOVER_LPT1=$dir/out.prn \
+  "$E2E_BIN" REPORT MINE /p <"$dir/keys" >log 2>err) &
+first=$!
+end=$((SECONDS + 60))
+# The last odd page is out, and the file has stopped growing.
+until grep -aq "Line 179940" "$dir/out.prn" 2>/dev/null &&
+  size=$(stat -c %s "$dir/out.prn") && sleep 0.3 && [ "$(stat -c %s "$dir/out.prn")" = "$size" ]; do
+  [ $SECONDS -lt $end ] || e2e_fail "the first copy never finished its odd pages"
+  sleep 0.1
+done
+cp "$dir/out.prn" "$dir/front.prn"
+printf 'The other job.\r\n' >"$dir/OTHER.DOC"
+set +e
+(cd "$dir" && HOME=$dir RECTOVER=$dir RECTOVER_LPT1=$dir/out.prn \
+  "$E2E_BIN" OTHER /p </dev/null >log2 2>err2)
+status=$?
+set -e
+[ $status -eq 1 ] || e2e_fail "the second copy: status $status, expected 1"
+cmp -s "$dir/out.prn" "$dir/front.prn" || e2e_fail "the second copy wrote into the first's job"
+printf 'x' >&3
+set +e
+wait $first
+status=$?
+set -e
+exec 3>&-
+[ $status -eq 0 ] || e2e_fail "the first copy: status $status: $(cat "$dir/err")"
+expect_both_passes "$dir/out.prn"
+(cd "$dir" && HOME=$dir RECTOVER=$dir RECTOVER_LPT1=$dir/out.prn \
+  "$E2E_BIN" OTHER /p </dev/null >log2 2>err2) || e2e_fail "the second copy, alone: $(cat "$dir/err2")"
+grep -aq "The other job\." "$dir/out.prn" || e2e_fail "the second job is not in the file"
+! grep -aq "Line 1" "$dir/out.prn" || e2e_fail "the first job is still in the file"
+
 # Without a terminal a print at once that does not print says why on standard
 # error and ends with status 1: no such document, a port that prints into the
 # document, a document that cannot be read, a misspelt settings file (which

@@ -1,19 +1,25 @@
 // The document scan and the print run on arbitrary documents with arbitrary settings the menu
 // allows, read as code page 437 or as UTF-8, into an in-memory printer: every
-// run ends, every pass begins with the set-up sequence and ends with a job
-// end, the pages printed are the pages of the document, each with its page
-// number where one is asked for, and printer errors change no byte.
+// run ends, every pass begins with the set-up sequence, the first of two ends
+// with a part end and the run with a job end, the pages printed are the pages
+// of the document, each with its page number where one is asked for, no tab
+// reaches the printer, printer errors change no byte, and a print into a
+// file, composed in the port's buffer several lines at a time, holds the
+// same bytes.
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "dialogs/geometry.h"
 #include "fuzz/require.h"
+#include "platform/printer_ports.h"
 #include "platform/utf8_decoder.h"
 #include "print/layout.h"
 #include "print/print_run.h"
@@ -59,23 +65,33 @@ PrintSettings choose_settings(Choices& c) {
   return s;
 }
 
+// A temporary file of this process, made once.
+std::string temporary_file(const char* pattern) {
+  std::string name = pattern;
+  int fd = ::mkstemp(name.data());
+  require(fd >= 0);
+  ::close(fd);
+  return name;
+}
+
 const std::string& document_path() {
-  static const std::string path = [] {
-    char pattern[] = "/tmp/rv_fuzz_doc_XXXXXX";
-    int fd = ::mkstemp(pattern);
-    require(fd >= 0);
-    ::close(fd);
-    return std::string(pattern);
-  }();
+  static const std::string path = temporary_file("/tmp/rv_fuzz_doc_XXXXXX");
+  return path;
+}
+
+const std::string& spool_path() {
+  static const std::string path = temporary_file("/tmp/rv_fuzz_spool_XXXXXX");
   return path;
 }
 
 // One print run of the document with these settings: the bytes the printer
-// took and where each job ended. The printer answers the first status reads
-// and sends from the scripts (an error waits for a key, a space each).
+// took and where each job and part ended. The printer answers the first
+// status reads and sends from the scripts (an error waits for a key, a space
+// each).
 struct Printed {
   std::string bytes;
   std::vector<size_t> job_ends;
+  std::vector<size_t> part_ends;
 };
 Printed print_once(const PrintSettings& settings,
                    bool utf8,
@@ -95,7 +111,29 @@ Printed print_once(const PrintSettings& settings,
   printer_setup(t.p);
   print_document(t.p);
   require(t.p.settings == settings);
-  return {t.printed(settings.printer_port), port.job_ends};
+  return {t.printed(settings.printer_port), port.job_ends, port.part_ends};
+}
+
+// The same print into a file through the system's ports, with the keyboard
+// looked at no more than once an hour, so that lines go in batches: the
+// bytes the file holds.
+std::string print_to_file(const PrintSettings& settings, bool utf8) {
+  rv::testing::TestProgram t;
+  rv::testing::MapEnvironment env(
+      {{"RECTOVER_LPT" + std::to_string(settings.printer_port + 1), spool_path()}});
+  SystemPrinterPorts ports(env);
+  Program p(t.con, ports, env);
+  p.settings = settings;
+  p.doc_path = document_path();
+  if (utf8)
+    p.utf8_decoder = std::make_unique<Utf8Decoder>();
+  t.con.set_poll_interval(std::chrono::hours(1));
+  t.keys.key(' ');       // the turn-over
+  t.keys.hold(1 << 30);  // hidden from the pause check
+  printer_setup(p);
+  print_document(p);  // which ends the job: the file is whole
+  std::ifstream in(spool_path(), std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 // The document scan with these settings: it ends, takes the longest line as
@@ -160,12 +198,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const Printed printed = print_once(settings, utf8, {}, {});
   // Printer errors lose no byte and send none twice.
   const Printed failing = print_once(settings, utf8, statuses, sends);
-  require(failing.bytes == printed.bytes && failing.job_ends == printed.job_ends);
+  require(failing.bytes == printed.bytes && failing.job_ends == printed.job_ends &&
+          failing.part_ends == printed.part_ends);
+  require(print_to_file(settings, utf8) == printed.bytes);
 
   const std::string& out = printed.bytes;
   const size_t passes = settings.double_sided ? 2 : 1;
-  require(printed.job_ends.size() == passes);
-  require(printed.job_ends.back() == out.size());
+  require(printed.job_ends == std::vector<size_t>{out.size()});
+  require(printed.part_ends.size() == passes - 1);
+  // Where each pass ends.
+  std::vector<size_t> pass_ends = printed.part_ends;
+  pass_ends.push_back(out.size());
   // Every pass begins with the set-up sequence for these settings.
   std::string setup = out.substr(0, 16);
   require(setup.size() == 16 && setup.substr(0, 1) == "\x1b" &&
@@ -174,7 +217,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
               "C" &&
           static_cast<uint8_t>(setup[4]) == (page_lines(settings) & 0xFF));
   if (passes == 2)
-    require(out.compare(printed.job_ends[0], 16, setup) == 0);
+    require(out.compare(pass_ends[0], 16, setup) == 0);
+  // No tab reaches the printer (a set-up sequence may hold a 9, as the form
+  // length).
+  for (size_t pass = 0; pass < passes; ++pass) {
+    const size_t begin = (pass == 0 ? 0 : pass_ends[0]) + setup.size();
+    require(out.find('\t', begin) == std::string::npos || out.find('\t', begin) >= pass_ends[pass]);
+  }
 
   // Paper: after the leader page, each page of a pass takes one form and
   // leaves the printer at the top of the next, by a form feed or by lines
@@ -183,7 +232,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // number with numbering off takes two lines the free lines do not count.
   const bool top_extra = settings.page_numbering == 0 && settings.number_location >= 1 &&
                          settings.number_location <= 3;
-  const int pages = plain ? lines / body_length(settings) + 1 : 0;
+  // A page begins only for a byte left to print: an empty document prints
+  // one, a document that ends at a page end none after it.
+  const int pages =
+      plain ? std::max(1, (lines + body_length(settings) - 1) / body_length(settings)) : 0;
   const int page_size =
       std::max(free_lines(settings), 0) + 2 * settings.page_numbering + body_length(settings);
   if (plain && !top_extra && page_size <= page_lines(settings)) {
@@ -195,7 +247,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     for (size_t pass = 0; pass < passes; ++pass) {
       int position = 0, forms = 0;
-      for (size_t i = begin; i < printed.job_ends[pass]; ++i) {
+      for (size_t i = begin; i < pass_ends[pass]; ++i) {
         if (out[i] == '\f' || (out[i] == '\n' && ++position == page_lines(settings))) {
           ++forms;
           position = 0;
@@ -204,7 +256,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       require(position == 0);
       const int expected = passes == 1 ? pages : pass == 0 ? (pages + 1) / 2 : pages / 2;
       require(forms == expected);
-      begin = printed.job_ends[pass] + setup.size();
+      begin = pass_ends[pass] + setup.size();
     }
   }
 
@@ -219,9 +271,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
           expected.push_back(page);
     // The digits of the page numbers, outside the set-up sequences.
     for (size_t pass = 0; pass < passes; ++pass) {
-      const size_t begin = (pass == 0 ? 0 : printed.job_ends[0]) + setup.size();
+      const size_t begin = (pass == 0 ? 0 : pass_ends[0]) + setup.size();
       int number = -1;
-      for (size_t i = begin; i < printed.job_ends[pass]; ++i) {
+      for (size_t i = begin; i < pass_ends[pass]; ++i) {
         const bool digit = out[i] >= '0' && out[i] <= '9';
         if (digit)
           number = (number < 0 ? 0 : number * 10) + (out[i] - '0');

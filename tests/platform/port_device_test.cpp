@@ -15,17 +15,22 @@ using namespace std::chrono_literals;
 // settings and scripts, with a clock that moves only when the port pauses.
 struct FakeDriver : DeviceCalls {
   int open_result = 3;         // descriptor, or -errno
+  int lock_result = 0;         // 0, or -errno of the lock
   int status_result = 0;       // 0, or -errno of LPGETSTATUS
   int reg = 0xD8;              // the status register (a ready parallel printer)
   std::deque<ssize_t> script;  // per write: n > 0 takes at most n bytes, else -errno
   bool stalled = false;        // every write: -EAGAIN
   std::vector<uint8_t> received;
-  int opens = 0, closes = 0, resets = 0, status_reads = 0, writes = 0;
+  int opens = 0, locks = 0, closes = 0, resets = 0, status_reads = 0, writes = 0;
   std::chrono::steady_clock::time_point clock{};
 
   int open(const std::string&) override {
     ++opens;
     return open_result;
+  }
+  int lock(int) override {
+    ++locks;
+    return lock_result;
   }
   int get_status(int, int& status) override {
     ++status_reads;
@@ -241,6 +246,32 @@ TEST(DevicePortTest, InitialiseResetsAParallelPrinterOnly) {
   lp.initialise();
   EXPECT_EQ(parallel.resets, 1);
   EXPECT_EQ(lp.status(), 0x08);
+}
+
+// The device is locked from the open to the job end, across a part end and
+// the initialise of the second side; another program's lock makes it busy
+// until that program's job has ended.
+TEST(DevicePortTest, LockedForTheWholeJobAndBusyWhileAnotherHoldsIt) {
+  FakeDriver d;
+  d.lock_result = -EWOULDBLOCK;
+  DevicePort port("/dev/lp0", DeviceKind::kParallel, d, slow_gathering());
+  EXPECT_EQ(port.initialise(), kStatusSelected | kStatusTimeout);
+  EXPECT_EQ(d.closes, 1);                                      // not held open without the lock
+  EXPECT_EQ(port.status(), kStatusSelected | kStatusTimeout);  // reported
+  EXPECT_EQ(port.status(), kStatusSelected | kStatusTimeout);  // tried again: still busy
+  EXPECT_EQ(d.closes, 2);
+  d.lock_result = 0;
+  EXPECT_EQ(port.status(), 0x90);
+  EXPECT_EQ(port.send('1'), 0x90);
+  port.end_part();
+  EXPECT_EQ(d.received, std::vector<uint8_t>{'1'});  // the first side is out
+  EXPECT_EQ(port.initialise(), 0x90);                // the second side: the same open
+  EXPECT_EQ(port.send('2'), 0x90);
+  port.end_job();
+  EXPECT_EQ(d.received, (std::vector<uint8_t>{'1', '2'}));
+  EXPECT_EQ(d.opens, 3);
+  EXPECT_EQ(d.locks, 3);
+  EXPECT_EQ(d.closes, 3);
 }
 
 TEST(DevicePortTest, CharacterDeviceWithoutPrinterStatusIsReady) {

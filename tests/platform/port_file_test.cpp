@@ -21,10 +21,10 @@ using rv::testing::read_all;
 using rv::testing::same_bytes;
 using rv::testing::TempDir;
 
-TEST(FilePortTest, AppendsEveryByteInOrderAndEndsEachJob) {
+TEST(FilePortTest, WritesEveryByteInOrderAndEachJobReplacesTheLast) {
   TempDir dir;
   std::string path = dir.path("LPT1.PRN");
-  std::ofstream(path, std::ios::binary) << "before|";
+  std::ofstream(path, std::ios::binary) << "an older job|";
   FilePort port(path, PortTimings{});
 
   // Three megabytes in runs and single bytes, across several buffer writes.
@@ -41,14 +41,42 @@ TEST(FilePortTest, AppendsEveryByteInOrderAndEndsEachJob) {
     at += run;
   }
   port.end_job();
-  EXPECT_TRUE(same_bytes(read_all(path), "before|" + data));
+  EXPECT_TRUE(same_bytes(read_all(path), data));
 
-  // A second job appends after the first.
-  port.send_run(bytes("second"), 6);
-  port.flush();
-  EXPECT_TRUE(same_bytes(read_all(path), "before|" + data + "second"));
+  // The next job empties the file at its first byte and then holds it whole,
+  // both parts of it.
+  port.send_run(bytes("side one|"), 9);
+  port.end_part();
+  EXPECT_EQ(read_all(path), "side one|");
+  EXPECT_EQ(port.send_run(bytes("side two"), 8), 8u);
   port.end_job();
+  EXPECT_EQ(read_all(path), "side one|side two");
   EXPECT_EQ(port.status(), kStatusReady);
+}
+
+// Two ports on one file, as two copies of the program printing at once: the
+// second is busy (a time-out, tried again at each status read) until the
+// first job has ended, and then its own job replaces it whole.
+TEST(FilePortTest, TwoPortsOnOneFileNeverMixTheirJobs) {
+  TempDir dir;
+  std::string path = dir.path("LPT1.PRN");
+  FilePort first(path, PortTimings{}), second(path, PortTimings{});
+  const uint8_t kBusy = kStatusSelected | kStatusTimeout;
+  std::string job_one = pattern_text(3 << 20);
+  ASSERT_EQ(first.send_run(bytes(job_one), 1 << 20), 1u << 20);
+  EXPECT_EQ(second.send_run(bytes("second job"), 10), 0u);
+  EXPECT_EQ(second.status(), kBusy);
+  EXPECT_EQ(second.status(), kBusy);
+  first.end_part();
+  EXPECT_EQ(second.status(), kBusy);  // the lock holds between the parts
+  ASSERT_EQ(first.send_run(bytes(job_one) + (1 << 20), job_one.size() - (1 << 20)),
+            job_one.size() - (1 << 20));
+  first.end_job();
+  EXPECT_TRUE(same_bytes(read_all(path), job_one));
+  EXPECT_EQ(second.status(), kStatusReady);
+  EXPECT_EQ(second.send_run(bytes("second job"), 10), 10u);
+  second.end_job();
+  EXPECT_EQ(read_all(path), "second job");
 }
 
 TEST(FilePortTest, FullDiskIsAnIoErrorAndKeepsTheBytes) {

@@ -236,17 +236,19 @@ TEST(SystemPrinterPortsTest, PathsUnderDevThatAreNoPrintersAreFiles) {
   TempDir dir;
   const std::string job = "\x1b@page\r\n\f";
 
-  // A spool file on a memory file system: made when missing, then appended to.
+  // A spool file on a memory file system: made when missing, then holding
+  // the last job.
   if (std::filesystem::is_directory("/dev/shm")) {
     std::string shm = "/dev/shm/rv_test_" + std::to_string(::getpid()) + ".prn";
+    EXPECT_EQ(print_to(shm, "an older job"), kStatusReady);
     EXPECT_EQ(print_to(shm, job), kStatusReady);
-    EXPECT_EQ(print_to(shm, job), kStatusReady);
-    EXPECT_TRUE(same_bytes(read_all(shm), job + job));
+    EXPECT_TRUE(same_bytes(read_all(shm), job));
     std::filesystem::remove(shm);
   }
 
-  // /dev/stdout into a file that already holds output (appended to, as
-  // `>>` does), and into a pipe.
+  // /dev/stdout into a file that already holds output (written where the
+  // descriptor stands, here appended to, as `>>` does: never emptied), and
+  // into a pipe.
   std::string log = dir.write("log", "before|");
   UniqueFd file(::open(log.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC));
   EXPECT_EQ(print_with_stdout_on(file.get(), "/dev/stdout", job), kStatusReady);
@@ -287,6 +289,16 @@ TEST(DescribeTargetTest, SaysWhereTheBytesGo) {
   };
   for (const auto& c : cases)
     EXPECT_EQ(describe_target(c.target, c.cwd), c.text);
+}
+
+TEST(DescribeTargetTest, APortThatWasUsedIsDescribedByTheTargetItKeeps) {
+  MapEnvironment env({{"RECTOVER_LPT1", "|lp -d dotmatrix"}, {"RECTOVER_LPT2", "spool.prn"}});
+  SystemPrinterPorts ports(env);
+  EXPECT_EQ(ports.describe(1), "file: " + (std::filesystem::current_path() / "spool.prn").string());
+  ports.port(0);
+  env.set("RECTOVER_LPT1", "/var/spool/lpt1");
+  EXPECT_EQ(ports.describe(0), "command: lp -d dotmatrix");
+  EXPECT_EQ(ports.describe(4), "none");
 }
 
 }  // namespace

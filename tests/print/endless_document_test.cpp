@@ -32,7 +32,7 @@ class SinkPort : public PrinterPort {
     ++taken;
     return kStatusReady;
   }
-  size_t send_run(const uint8_t*, size_t count) override {
+  size_t take_run(const uint8_t*, size_t count) override {
     taken += count;
     return count;
   }
@@ -42,7 +42,7 @@ class SinkPort : public PrinterPort {
 
 class SinkPorts : public PrinterPorts {
  public:
-  PrinterPort& port(int) override { return sink; }
+  PrinterPort& find_port(int) override { return sink; }
   void flush_all() override {}
   std::string describe(int) override { return "memory"; }
   SinkPort sink;

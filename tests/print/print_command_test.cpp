@@ -136,9 +136,59 @@ TEST(ConfirmPrintTest, SpoolFileThatIsTheDocumentIsRefusedBeforeAnyByte) {
       EXPECT_EQ(t.con.bells(), 1);
     } else {
       EXPECT_EQ(doc.dir.read("OTHER.PRN"), kSetup11 + doc.page);
-      EXPECT_EQ(t.con.row_text(25), sp(80));
+      const std::string said = " 1 page on 1 sheet printed on LPT3, file: " + other + " ";
+      ASSERT_LE(said.size(), 78u);
+      EXPECT_EQ(t.con.text_at(25, 2, 79).find(said), (78 - said.size()) / 2);
     }
   }
+}
+
+// A file target holds one whole job: two prints in a row leave the second
+// alone in it, and a second copy of the program printing meanwhile (here in
+// the turn-over of a double-sided print) shows the printer error and waits,
+// and never writes into the job under way.
+TEST(ConfirmPrintTest, AFileHoldsOneWholeJobAndJobsNeverMix) {
+  OneLine doc;
+  const std::string spool = doc.dir.path("LPT1.PRN");
+  MapEnvironment env({{"RECTOVER_LPT1", spool}});
+  auto print_copy = [&](TestProgram& t, SystemPrinterPorts& ports, bool double_sided) {
+    Program p{t.con, ports, env};
+    p.settings = double_sided ? worked_example_double() : worked_example();
+    p.doc_path = doc.path;
+    p.print_now = true;
+    return confirm_print(p);
+  };
+  const std::string single = kSetup11 + doc.page;
+
+  TestProgram first;
+  SystemPrinterPorts first_ports(env);
+  ASSERT_TRUE(print_copy(first, first_ports, false));
+  ASSERT_EQ(doc.dir.read("LPT1.PRN"), single);
+
+  // A double-sided job; at its turn-over another copy tries a single-sided
+  // one: the printer error, a key tries again, the error again, no more keys.
+  TestProgram second, other;
+  SystemPrinterPorts second_ports(env), other_ports(env);
+  std::vector<std::string> other_saw;
+  other.keys.key('k');
+  other.con.set_before_wait([&] { other_saw.push_back(other.con.text_at(25, 10, 69)); });
+  std::string during_turn_over;
+  second.keys.key(' ').hold(1 << 30);
+  second.con.set_before_wait([&] {
+    during_turn_over = doc.dir.read("LPT1.PRN");
+    EXPECT_THROW(print_copy(other, other_ports, false), InputEnded);
+  });
+  ASSERT_TRUE(print_copy(second, second_ports, true));
+  const std::string error = " Printer ERROR, Check Printer then hit any key to Continue. ";
+  EXPECT_EQ(other_saw, (std::vector<std::string>{error, error}));
+  const std::string front = kSetup11 + blanks(2) + line(4, "x") + line(4, "") + blanks(58) +
+                            blanks(1) + number_line(66, 1) + "\f";
+  EXPECT_EQ(during_turn_over, front);  // emptied, the first side out, nothing of the other copy
+  EXPECT_EQ(doc.dir.read("LPT1.PRN"), front + kSetup11);
+
+  // Once that job has ended, the other copy's next print replaces it.
+  EXPECT_TRUE(print_copy(other, other_ports, false));
+  EXPECT_EQ(doc.dir.read("LPT1.PRN"), single);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "platform/printer_ports.h"
 #include "print/print_helpers.h"
 #include "support/test_program.h"
 
@@ -70,10 +71,16 @@ std::vector<Case> run_cases() {
                single_page(1, printed_lines(10, 1, 60)) +
                    single_page(2, printed_lines(10, 61, 120)) +
                    single_page(3, printed_lines(10, 121, 130) + line(10, "") + blanks(49))});
-  c.push_back({"120 lines: the end is met by the read that starts page 3", S, doc_lines(1, 120),
+  c.push_back(
+      {"120 lines: no third page without a byte for it", S, doc_lines(1, 120),
+       single_page(1, printed_lines(10, 1, 60)) + single_page(2, printed_lines(10, 61, 120))});
+  c.push_back({"a last form feed begins no page", S,
+               doc_lines(1, 20) + "\f" + doc_lines(21, 25) + "\f",
+               single_page(1, printed_lines(10, 1, 20) + line(10, "") + blanks(39)) +
+                   single_page(2, printed_lines(10, 21, 25) + line(10, "") + blanks(54))});
+  c.push_back({"a lone LF after a full page begins the next", S, doc_lines(1, 60) + "\n",
                single_page(1, printed_lines(10, 1, 60)) +
-                   single_page(2, printed_lines(10, 61, 120)) +
-                   single_page(3, line(10, "") + blanks(59))});
+                   single_page(2, sp(10) + "\n" + line(10, "") + blanks(58))});
   c.push_back({"form feed at the start of line 21", S, doc_lines(1, 20) + "\f" + doc_lines(21, 25),
                single_page(1, printed_lines(10, 1, 20) + line(10, "") + blanks(39)) +
                    single_page(2, printed_lines(10, 21, 25) + line(10, "") + blanks(54))});
@@ -84,6 +91,12 @@ std::vector<Case> run_cases() {
   c.push_back({"form feed inside a line ends it", S, "ab\fcd\r\n",
                single_page(1, line(10, "ab") + blanks(59)) +
                    single_page(2, line(10, "cd") + line(10, "") + blanks(58))});
+  c.push_back({"300 lines double sided: pages 2 and 4 in the second pass, nothing more", D,
+               doc_lines(1, 300),
+               odd_page(1, printed_lines(4, 1, 60)) + odd_page(3, printed_lines(4, 121, 180)) +
+                   odd_page(5, printed_lines(4, 241, 300)) + kSetup11 +
+                   even_page(2, printed_lines(16, 61, 120)) +
+                   even_page(4, printed_lines(16, 181, 240))});
   c.push_back({"270 lines double sided", D, doc_lines(1, 270),
                odd_page(1, printed_lines(4, 1, 60)) + odd_page(3, printed_lines(4, 121, 180)) +
                    odd_page(5, printed_lines(4, 241, 270) + line(4, "") + blanks(29)) + kSetup11 +
@@ -115,12 +128,13 @@ std::vector<Case> run_cases() {
   c.push_back({"lone CR at the end of an even page, double sided", D, doc_lines(1, 60) + "ab\r",
                odd_page(1, printed_lines(4, 1, 60)) + kSetup11 +
                    even_page(2, sp(16) + "ab\r" + line(16, "") + blanks(59))});
-  c.push_back({"tabs, backspaces and bytes 128-255 go out unchanged", S, "a\tb\bc\xb3\xff\x01\r\n",
-               single_page(1, line(10, "a\tb\bc\xb3\xff\x01") + line(10, "") + blanks(58))});
+  c.push_back({"backspaces, other control bytes and bytes 128-255 go out unchanged", S,
+               "ab\bc\xb3\xff\x01\x1b\r\n",
+               single_page(1, line(10, "ab\bc\xb3\xff\x01\x1b") + line(10, "") + blanks(58))});
 
   c.push_back({"control bytes far into a long line", S,
                "0123456789abcdef\tghij\x0bklmnopqrstuvwxyz\rABCDEFGHIJKLMNOPQRSTU\x1aXYZ\r\n",
-               single_page(1, sp(10) + "0123456789abcdef\tghij\x0bklmnopqrstuvwxyz\r" +
+               single_page(1, sp(10) + "0123456789abcdef" + sp(8) + "ghij\x0bklmnopqrstuvwxyz\r" +
                                   line(10, "ABCDEFGHIJKLMNOPQRSTU") + blanks(59))});
 
   // --- Empty document and leader page ------------------------------------------
@@ -139,8 +153,7 @@ std::vector<Case> run_cases() {
                       s.number_location = 0;
                     }),
                "a\r\nb\r\n",
-               blanks(32) + line(10, "a") + "\f" + blanks(32) + line(10, "b") + "\f" + blanks(32) +
-                   line(10, "") + "\f"});
+               blanks(32) + line(10, "a") + "\f" + blanks(32) + line(10, "b") + "\f"});
 
   // --- Page layout -----------------------------------------------------------------
   c.push_back({"free lines 0: no blank lines at the top, no form feed",
@@ -270,17 +283,40 @@ TEST(PrintRunTest, DocumentsAndSettingsTable) {
       t.keys.key(' ').hold(kNoPause);  // the turn-over key
     EXPECT_TRUE(print_document(t.p));
     EXPECT_EQ(t.printed(), c.expected);
+    // One job; a double-sided one in two parts, the second from its set-up.
     const MemoryPort& port = t.ports.ports[0];
-    ASSERT_EQ(port.job_ends.size(), c.settings.double_sided ? 2u : 1u);
-    EXPECT_EQ(port.job_ends.back(), port.bytes.size());
+    EXPECT_EQ(port.job_ends, std::vector<size_t>{port.bytes.size()});
+    ASSERT_EQ(port.part_ends.size(), c.settings.double_sided ? 1u : 0u);
     if (c.settings.double_sided) {
-      EXPECT_EQ(t.printed().substr(port.job_ends[0], 16), kSetup11);
+      EXPECT_EQ(t.printed().substr(port.part_ends[0], 16), kSetup11);
     }
     EXPECT_EQ(t.keys.remaining(), 0u);
     EXPECT_EQ(t.con.bells(), c.settings.double_sided ? 1 : 0);
     for (int row = 16; row <= 23; ++row)
       EXPECT_EQ(t.con.row_text(row), sp(80)) << "row " << row;
     EXPECT_EQ(t.p.settings, c.settings);
+  }
+}
+
+// The same documents through a file port, with the keyboard looked at once
+// an hour: the lines are composed in the port's own buffer, many at a time,
+// and the file holds the same bytes.
+TEST(PrintRunTest, DocumentsAndSettingsTableThroughAFileInBatches) {
+  TempDir dir;
+  const std::string spool = dir.path("LPT1.PRN");
+  MapEnvironment env({{"RECTOVER_LPT1", spool}});
+  for (const Case& c : run_cases()) {
+    SCOPED_TRACE(c.name);
+    TestProgram t;
+    SystemPrinterPorts ports(env);
+    Program p(t.con, ports, env);
+    p.settings = c.settings;
+    p.doc_path = dir.write("doc.txt", c.document);
+    t.con.set_poll_interval(std::chrono::hours(1));
+    if (c.settings.double_sided)
+      t.keys.key(' ').hold(kNoPause);
+    EXPECT_TRUE(print_document(p));
+    EXPECT_EQ(dir.read("LPT1.PRN"), c.expected);
   }
 }
 
@@ -298,12 +334,135 @@ TEST(PrintRunTest, Utf8DocumentPrintsInCodePage437WithItsLineEndsAndFormFeeds) {
                 single_page(2, sp(10) + "EUR\xFF\r" + sp(10) + "x\n" + line(10, "") + blanks(58)));
 }
 
+// A tab goes out as the blanks that reach the next multiple of 8 of the
+// line's own column, whatever the indentation: each case is one line, its
+// printed form after the indentation and the indentation it gets.
+TEST(PrintRunTest, TabsReachTheNextStopOfTheLinesOwnColumn) {
+  const PrintSettings S = worked_example();
+  // 260 KiB into its second line a tab is past the first buffer of the reader.
+  const std::string long_text = std::string(262150, 'x');
+  struct TabCase {
+    const char* name;
+    PrintSettings settings;
+    bool utf8;
+    std::string document;
+    std::string printed;  // the line after the indentation, without its end
+  };
+  const TabCase cases[] = {
+      {"a<TAB>b", S, false, "a\tb", "a" + sp(7) + "b"},
+      {"a margin of 3", with(S, [](auto& s) { s.left_margin = 3; }), false, "a\tb",
+       "a" + sp(7) + "b"},
+      {"at a stop: a whole stop", S, false, "abcdefgh\tx", "abcdefgh" + sp(8) + "x"},
+      {"two tabs", S, false, "ab\t\tc", "ab" + sp(14) + "c"},
+      {"after a backspace", S, false, "ab\b\tc", "ab\b" + sp(7) + "c"},
+      {"a column below 0 counts from 0", S, false, "\b\b\tc", "\b\b" + sp(8) + "c"},
+      {"after a lone CR: from 0 again", S, false, "abc\r\tx", "abc\r" + sp(10) + sp(8) + "x"},
+      {"other control bytes count one", S, false,
+       "\x1b"
+       "E\tx",
+       "\x1b"
+       "E" +
+           sp(6) + "x"},
+      {"UTF-8: over the converted characters", S, true, "\xC3\xA9\xE2\x82\xAC\tx",
+       "\x82"
+       "EUR" +
+           sp(4) + "x"},
+      {"code page 437: over the bytes", S, false, "\xC3\xA9\tx", "\xC3\xA9" + sp(6) + "x"},
+      {"across the reader's buffers", S, false, "ab\r\n" + long_text + "\ty",
+       long_text + sp(2) + "y"},
+  };
+  TempDir dir;
+  for (const TabCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestProgram t;
+    t.p.settings = c.settings;
+    if (c.utf8)
+      t.p.utf8_decoder = std::make_unique<Utf8Decoder>();
+    t.p.doc_path = dir.write("doc.txt", c.document + "\r\n");
+    print_document(t.p);
+    const int indent = c.settings.left_margin;
+    const std::string out = t.printed();
+    const std::string want = line(indent, c.printed);
+    const size_t at = out.rfind(want);
+    ASSERT_NE(at, std::string::npos) << out.substr(0, 200);
+    EXPECT_EQ(out.find('\t'), std::string::npos);
+  }
+}
+
+// Both sides of a sheet: an odd gutter indents the odd pages by 5 and the
+// even ones by 15, and the tab stops stand where the document puts them on
+// both.
+TEST(PrintRunTest, TabStopsMatchOnTheFrontAndTheBack) {
+  TestProgram t;
+  t.p.settings = with(worked_example_double(), [](auto& s) {
+    s.gutter_margin = 5;
+    s.body_lines = 1;
+    s.page_numbering = 0;
+    s.number_location = 0;
+    s.vertical_justification = 1;
+  });
+  TempDir dir;
+  t.p.doc_path = dir.write("doc.txt", "a\tb\r\nab\tc\r\n");
+  t.keys.key(' ').hold(kNoPause);
+  print_document(t.p);
+  EXPECT_EQ(t.printed(),
+            line(5, "a" + sp(7) + "b") + "\f" + kSetup11 + line(15, "ab" + sp(6) + "c") + "\f");
+}
+
+// After a print, and after Q, the status line says what was printed and where,
+// centred, in the status colours, without a bell; the message area is clear.
+TEST(PrintRunTest, TheStatusLineSaysWhatWasPrintedAndWhere) {
+  const PrintSettings S = worked_example();
+  const std::string kLongDir = "/home/ann/" + std::string(60, 'd');
+  struct OutcomeCase {
+    const char* name;
+    PrintSettings settings;
+    std::string document;
+    std::string target;  // what LPT1 (or LPT3) says it is; empty: the default
+    std::string shown;
+  };
+  const OutcomeCase cases[] = {
+      {"single sided", S, doc_lines(1, 130), "",
+       "3 pages on 3 sheets printed on LPT1, file: /home/ann/LPT1.PRN"},
+      {"double sided with a leader page",
+       with(worked_example_double(), [](auto& s) { s.leader_page = 1; }), doc_lines(1, 270), "",
+       "5 pages on 4 sheets printed on LPT1, file: /home/ann/LPT1.PRN"},
+      {"a page of two forms", with(S, [](auto& s) { s.body_lines = 130; }), doc_lines(1, 129), "",
+       "1 page on 2 sheets printed on LPT1, file: /home/ann/LPT1.PRN"},
+      {"another port and a command", with(S, [](auto& s) { s.printer_port = 2; }), "x\r\n",
+       "command: lp -d dotmatrix", "1 page on 1 sheet printed on LPT3, command: lp -d dotmatrix"},
+      {"a long path keeps its end", S, "x\r\n", "file: " + kLongDir + "/LPT1.PRN",
+       "1 page on 1 sheet printed on LPT1, file: ..." + std::string(23, 'd') + "/LPT1.PRN"},
+  };
+  TempDir dir;
+  for (const OutcomeCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestProgram t;
+    t.p.settings = c.settings;
+    if (!c.target.empty())
+      t.ports.targets[c.settings.printer_port] = c.target;
+    t.p.doc_path = dir.write("doc.txt", c.document);
+    if (c.settings.double_sided)
+      t.keys.key(' ').hold(kNoPause);
+    EXPECT_TRUE(print_document(t.p));
+    const std::string text = " " + c.shown + " ";
+    ASSERT_LE(text.size(), 78u);
+    const size_t lead = 1 + (78 - text.size()) / 2;
+    EXPECT_EQ(t.con.row_text(25), sp(lead) + text + sp(80 - lead - text.size()));
+    EXPECT_EQ(t.con.row_colors(25).substr(2 * lead, 2 * text.size()), repeat("4f", text.size()));
+    EXPECT_EQ(t.con.bells(), c.settings.double_sided ? 1 : 0);  // the turn-over's
+    for (int row = 16; row <= 23; ++row)
+      EXPECT_EQ(t.con.row_text(row), sp(80)) << "row " << row;
+  }
+}
+
 // Screen rows and bytes sent, each time the program waits for a key.
 struct Snapshot {
   std::vector<std::string> rows;    // rows 1-25, index 0 = row 1
   std::vector<std::string> colors;  // the same rows' colours
   std::string bytes;
   size_t job_ends = 0;
+  size_t part_ends = 0;
   int bells = 0;
 };
 
@@ -316,6 +475,7 @@ void watch(TestProgram& t, std::vector<Snapshot>& snaps) {
     }
     s.bytes = t.printed();
     s.job_ends = t.ports.ports[0].job_ends.size();
+    s.part_ends = t.ports.ports[0].part_ends.size();
     s.bells = t.con.bells();
     snaps.push_back(s);
   });
@@ -447,10 +607,13 @@ TEST(PrintRunTest, AbortSendsOneFormFeedAndNothingMore) {
     EXPECT_EQ(t.keys.remaining(), 0u);
     for (int row = 16; row <= 23; ++row)
       EXPECT_EQ(t.con.row_text(row), sp(80)) << "row " << row;
+    // Pages 1 and 3 begun, on their sheets and the leader page's.
+    EXPECT_EQ(t.con.text_at(25, 2, 79),
+              "   Stopped at page 3: 2 pages on 3 sheets on LPT1, file: /home/ann/LPT1.PRN   ");
   }
 }
 
-TEST(PrintRunTest, TurnOverEndsTheJobAsksAndSetsThePrinterUpAgain) {
+TEST(PrintRunTest, TurnOverEndsThePartAsksAndSetsThePrinterUpAgain) {
   TempDir dir;
   TestProgram t;
   t.p.settings = worked_example_double();
@@ -468,14 +631,16 @@ TEST(PrintRunTest, TurnOverEndsTheJobAsksAndSetsThePrinterUpAgain) {
   EXPECT_EQ(s.rows[22], sp(80));  // the pause line is gone
   EXPECT_EQ(s.rows[18].substr(28, 23), " Processing Page   5.  ");
   EXPECT_EQ(s.bells, 1);
-  EXPECT_EQ(s.job_ends, 1u);  // the odd pages are out before the question
+  EXPECT_EQ(s.part_ends, 1u);  // the odd pages are out before the question
+  EXPECT_EQ(s.job_ends, 0u);   // in the same job as the even ones
   EXPECT_EQ(s.bytes, odd_page(1, printed_lines(4, 1, 60)) +
                          odd_page(3, printed_lines(4, 121, 180)) +
                          odd_page(5, printed_lines(4, 241, 270) + line(4, "") + blanks(29)));
   EXPECT_EQ(t.printed(), s.bytes + kSetup11 + even_page(2, printed_lines(16, 61, 120)) +
                              even_page(4, printed_lines(16, 181, 240)));
   EXPECT_EQ(t.ports.ports[0].initialises, 1);
-  EXPECT_EQ(t.ports.ports[0].job_ends, (std::vector<size_t>{s.bytes.size(), t.printed().size()}));
+  EXPECT_EQ(t.ports.ports[0].part_ends, std::vector<size_t>{s.bytes.size()});
+  EXPECT_EQ(t.ports.ports[0].job_ends, std::vector<size_t>{t.printed().size()});
 }
 
 TEST(PrintRunTest, WhereTheScreenIsNotSeenTheTurnOverIsAskedInWords) {
@@ -525,7 +690,8 @@ TEST(PrintRunTest, DocumentGoneAtTheSecondPassStopsTheRun) {
   print_document(t.p);
   std::string first = odd_page(1, printed_lines(4, 1, 60));
   EXPECT_EQ(t.printed(), first + kSetup11);
-  EXPECT_EQ(t.ports.ports[0].job_ends, (std::vector<size_t>{first.size(), first.size() + 16}));
+  EXPECT_EQ(t.ports.ports[0].part_ends, std::vector<size_t>{first.size()});
+  EXPECT_EQ(t.ports.ports[0].job_ends, std::vector<size_t>{first.size() + 16});
   expect_stopped_with_message(t, 2);  // the turn-over bell and the message's
 }
 

@@ -55,10 +55,10 @@ TEST(PrinterSendTest, TheErrorsQuestionNamesThePortAndWhatWentWrong) {
   };
   for (auto [status, words] : cases) {
     SCOPED_TRACE(words);
-    const std::string question =
-        std::string(
-            "Printer ERROR, Check Printer then hit any key to Continue. -- LPT2 (memory): ") +
-        words;
+    const std::string question = std::string(
+                                     "Printer ERROR, Check Printer then hit any key to Continue. "
+                                     "-- LPT2 (file: /home/ann/LPT2.PRN): ") +
+                                 words;
     // Someone types the keys where the screen is not seen: asked in words.
     TestProgram t;
     t.display.asking = true;
@@ -221,7 +221,7 @@ TEST(PrinterSendTest, BulkSendMatchesBytewiseSendUnderErrors) {
 // where a write fails, leaving the error for the next status read.
 class BlockPort : public MemoryPort {
  public:
-  size_t send_run(const uint8_t* data, size_t count) override {
+  size_t take_run(const uint8_t* data, size_t count) override {
     ++runs;
     if (read_status && (status() & kStatusErrorMask)) {
       run_stopped_at_status_ = true;
@@ -239,7 +239,7 @@ class BlockPort : public MemoryPort {
 
 class BlockPorts : public PrinterPorts {
  public:
-  PrinterPort& port(int) override { return lpt1; }
+  PrinterPort& find_port(int) override { return lpt1; }
   void flush_all() override {}
   std::string describe(int) override { return "memory"; }
   BlockPort lpt1;

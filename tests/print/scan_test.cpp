@@ -37,7 +37,11 @@ TEST(ScanTest, MeasuresTheLongestEndedLine) {
   };
   const std::string sz("\x1A", 1);
   const Case cases[] = {
-      {"tab counts a fixed 8", "ab\tc\r\n", 11, false},
+      {"a tab goes to the next multiple of 8", "ab\tc\r\n", 9, false},
+      {"a tab at a stop goes a whole stop", "abcdefgh\tc\r\n", 17, false},
+      {"a tabbed table measures as it prints", "name\tsize\tdate\r\nx\ty\tz\r\n", 20, false},
+      {"a tab below 0 counts from 0", "\b\b\tc\r\n", 9, false},
+      {"a tab after a backspace", "ab\b\tc\r\n", 9, false},
       {"empty document", "", 0, false},
       {"last line without an end is not measured", "abc\r\nabcdefgh", 3, false},
       {"LF only", "abc\nabcdefg\nab\n", 7, false},
