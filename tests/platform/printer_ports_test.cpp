@@ -298,7 +298,7 @@ TEST(DescribeTargetTest, APortThatWasUsedIsDescribedByTheTargetItKeeps) {
   ports.port(0);
   env.set("RECTOVER_LPT1", "/var/spool/lpt1");
   EXPECT_EQ(ports.describe(0), "command: lp -d dotmatrix");
-  EXPECT_EQ(ports.describe(4), "none");
+  EXPECT_EQ(ports.describe(4), "invalid: no such port");
 }
 
 }  // namespace

@@ -55,10 +55,11 @@ TEST(PrinterSendTest, TheErrorsQuestionNamesThePortAndWhatWentWrong) {
   };
   for (auto [status, words] : cases) {
     SCOPED_TRACE(words);
-    const std::string question = std::string(
-                                     "Printer ERROR, Check Printer then hit any key to Continue. "
-                                     "-- LPT2 (file: /home/ann/LPT2.PRN): ") +
-                                 words;
+    auto question = [&](int port) {
+      const std::string n = std::to_string(port);
+      return "Printer ERROR, Check Printer then hit any key to Continue. -- LPT" + n +
+             " (file: /home/ann/LPT" + n + ".PRN): " + words;
+    };
     // Someone types the keys where the screen is not seen: asked in words.
     TestProgram t;
     t.display.asking = true;
@@ -66,7 +67,7 @@ TEST(PrinterSendTest, TheErrorsQuestionNamesThePortAndWhatWentWrong) {
     t.ports.ports[1].status_script = {status};
     t.keys.key('x');
     printer_send(t.p, 'A');
-    EXPECT_EQ(t.display.questions, std::vector<std::string>{question});
+    EXPECT_EQ(t.display.questions, std::vector<std::string>{question(2)});
     // The keys run out: the reason goes with the end of the input.
     TestProgram u;
     u.ports.ports[0].status_script = {status};
@@ -74,7 +75,7 @@ TEST(PrinterSendTest, TheErrorsQuestionNamesThePortAndWhatWentWrong) {
       printer_send(u.p, 'A');
       ADD_FAILURE() << "no InputEnded";
     } catch (const InputEnded& e) {
-      EXPECT_EQ(e.question, std::string(question).replace(question.find("LPT2"), 4, "LPT1"));
+      EXPECT_EQ(e.question, question(1));
     }
   }
 }
