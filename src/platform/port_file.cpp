@@ -57,7 +57,9 @@ class FileTarget : public BufferedPort::Target {
       fd_.reset();
       return {kStatusSelected | kStatusTimeout, false};  // busy with another job
     }
-    if (::ftruncate(fd_.get(), 0) != 0) {
+    // An empty file is left alone: emptying it anyway costs nothing here but
+    // makes some file systems (ext4) write the whole job out at the close.
+    if ((::fstat(fd_.get(), &st) != 0 || st.st_size != 0) && ::ftruncate(fd_.get(), 0) != 0) {
       fd_.reset();
       return {kStatusIoError, false};
     }
