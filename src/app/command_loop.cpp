@@ -1,16 +1,17 @@
-#include "core/command_loop.h"
+#include "app/command_loop.h"
 
 #include "dialogs/font_style.h"
 #include "dialogs/line_layout.h"
 #include "dialogs/page_numbers.h"
 #include "dialogs/paper.h"
-#include "dialogs/patterns.h"
 #include "dialogs/port_sides.h"
 #include "files/file_dialog.h"
 #include "files/outside_programs.h"
 #include "files/save_dialogs.h"
 #include "print/print_command.h"
+#include "screen/console.h"
 #include "screen/main_menu.h"
+#include "screen/patterns.h"
 
 namespace rv {
 namespace {

@@ -2,7 +2,7 @@
 // command of that key, and again, until the user quits.
 #pragma once
 
-#include "core/program.h"
+#include "model/program.h"
 
 namespace rv {
 

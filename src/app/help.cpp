@@ -1,10 +1,11 @@
-#include "core/help.h"
+#include "app/help.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstring>
 
-#include "core/version.h"
+#include "model/version.h"
+#include "platform/environment.h"
 
 namespace rv {
 

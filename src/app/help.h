@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/environment.h"
-#include "platform/printer_ports.h"
+#include "ports/printer_ports.h"
 
 namespace rv {
 

@@ -9,15 +9,18 @@
 #include <iostream>
 #include <memory>
 
-#include "core/command_line.h"
-#include "core/help.h"
-#include "core/startup.h"
-#include "platform/print_queues.h"
-#include "platform/printer_ports.h"
+#include "app/command_line.h"
+#include "app/help.h"
+#include "app/startup.h"
+#include "platform/environment.h"
 #include "platform/signals.h"
-#include "platform/stdin_keyboard.h"
-#include "platform/terminal_display.h"
-#include "platform/terminal_keyboard.h"
+#include "ports/print_queues.h"
+#include "ports/printer_port.h"
+#include "ports/printer_ports.h"
+#include "screen/console.h"
+#include "terminal/stdin_keyboard.h"
+#include "terminal/terminal_display.h"
+#include "terminal/terminal_keyboard.h"
 
 namespace {
 

@@ -1,12 +1,15 @@
-#include "core/startup.h"
+#include "app/startup.h"
 
-#include "core/command_loop.h"
+#include "app/command_loop.h"
 #include "files/load.h"
 #include "files/names.h"
 #include "files/settings_file.h"
+#include "platform/environment.h"
 #include "print/print_command.h"
+#include "screen/console.h"
 #include "screen/main_menu.h"
 #include "screen/opening.h"
+#include "text/utf8_decoder.h"
 
 namespace rv {
 namespace {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "core/command_line.h"
-#include "core/program.h"
+#include "app/command_line.h"
+#include "model/program.h"
 
 namespace rv {
 

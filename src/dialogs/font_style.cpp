@@ -4,7 +4,8 @@
 #include <string>
 
 #include "dialogs/geometry.h"
-#include "dialogs/patterns.h"
+#include "screen/console.h"
+#include "screen/patterns.h"
 
 namespace rv {
 namespace {

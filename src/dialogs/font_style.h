@@ -2,7 +2,7 @@
 // one of five pitches.
 #pragma once
 
-#include "core/program.h"
+#include "model/program.h"
 
 namespace rv {
 

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "dialogs/font_style.h"
+#include "screen/console.h"
 
 namespace rv {
 namespace {
@@ -27,21 +28,6 @@ int16_t body_count(long lines) {
 }
 
 }  // namespace
-
-int chars_per_inch(const PrintSettings& s) {
-  static constexpr int kPitch[10] = {10, 12, 15, 17, 20, 10, 12, 15, 17, 20};
-  if (s.font_style < 0 || s.font_style > 9)
-    return 10;
-  return kPitch[s.font_style];
-}
-
-int page_columns(const PrintSettings& s) {
-  return static_cast<int>(chars_per_inch(s) * s.form_width);
-}
-
-int page_lines(const PrintSettings& s) {
-  return static_cast<int>(s.lines_per_inch * s.form_length);
-}
 
 void check_page_width(Program& p) {
   PrintSettings& s = p.settings;
@@ -95,8 +81,8 @@ void adjust_body_lines(Program& p,
     long spare = static_cast<long>(std::trunc(lines));
     if (lines - spare > 0.499)
       ++spare;
-    if (spare < 2 && s.page_numbering == 1)
-      spare = 2;
+    if (spare < kPageNumberLines && s.page_numbering == 1)
+      spare = kPageNumberLines;
     s.body_lines = body_count(new_page_lines - spare);
   }
   p.con.status_message(17, " Lines per page has been adjusted automaticly. ", Bell::after);
@@ -105,11 +91,11 @@ void adjust_body_lines(Program& p,
 void adjust_for_page_numbers(Program& p, bool numbering_on) {
   PrintSettings& s = p.settings;
   const int spare = page_lines(s) - s.body_lines;
-  if (spare < 2 && numbering_on) {
-    s.body_lines = body_count(page_lines(s) - 2);
+  if (spare < kPageNumberLines && numbering_on) {
+    s.body_lines = body_count(page_lines(s) - kPageNumberLines);
     p.con.status_message(13, " Lines per page has been reduced by 2 for page number. ", Bell::none);
-  } else if (spare == 2 && !numbering_on) {
-    s.body_lines = body_count(s.body_lines + 2);
+  } else if (spare == kPageNumberLines && !numbering_on) {
+    s.body_lines = body_count(s.body_lines + kPageNumberLines);
     p.con.status_message(10, " Lines per page has been increased by 2 for no page numbers. ",
                          Bell::none);
   }

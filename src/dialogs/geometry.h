@@ -1,22 +1,11 @@
-// Page geometry: the quantities derived from the settings, and the rules that
-// keep the settings consistent with one another.
+// The rules that keep the settings consistent with one another, each with its
+// status-line message. The quantities they weigh are model/page_geometry.h's.
 #pragma once
 
-#include "core/program.h"
+#include "model/page_geometry.h"
+#include "model/program.h"
 
 namespace rv {
-
-// Characters per inch of the font style: 10, 12, 15, 17, 20 for codes 0-4 and
-// again for 5-9. A code outside 0-9 counts as 10.
-int chars_per_inch(const PrintSettings& s);
-
-// Whole character columns across the form (chars_per_inch x form_width,
-// truncated toward zero).
-int page_columns(const PrintSettings& s);
-
-// Whole lines down the form (lines_per_inch x form_length, truncated toward
-// zero).
-int page_lines(const PrintSettings& s);
 
 // Centres a line of chars_per_line characters in the form width that the
 // gutter leaves by setting left_margin, with its status message; when the

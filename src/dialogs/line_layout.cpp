@@ -3,7 +3,8 @@
 #include <algorithm>
 
 #include "dialogs/geometry.h"
-#include "dialogs/patterns.h"
+#include "screen/console.h"
+#include "screen/patterns.h"
 
 namespace rv {
 namespace {

@@ -3,7 +3,7 @@
 // sided).
 #pragma once
 
-#include "core/program.h"
+#include "model/program.h"
 
 namespace rv {
 

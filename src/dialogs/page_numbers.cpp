@@ -1,7 +1,8 @@
 #include "dialogs/page_numbers.h"
 
 #include "dialogs/geometry.h"
-#include "dialogs/patterns.h"
+#include "screen/console.h"
+#include "screen/patterns.h"
 
 namespace rv {
 

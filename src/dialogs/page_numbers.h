@@ -2,7 +2,7 @@
 // N) and where (X).
 #pragma once
 
-#include "core/program.h"
+#include "model/program.h"
 
 namespace rv {
 

@@ -1,7 +1,8 @@
 #include "dialogs/paper.h"
 
 #include "dialogs/geometry.h"
-#include "dialogs/patterns.h"
+#include "screen/console.h"
+#include "screen/patterns.h"
 
 namespace rv {
 
@@ -37,7 +38,7 @@ void ask_form_length(Program& p) {
 
 void ask_body_lines(Program& p) {
   Console& con = p.con;
-  const int most = page_lines(p.settings) - (p.settings.page_numbering == 1 ? 2 : 0);
+  const int most = page_lines(p.settings) - page_number_lines(p.settings);
   const std::string range = format_number("(From  1 to %3d)", most);
   draw_dialog(con, {
                        {17, 11, colors::kHeading,

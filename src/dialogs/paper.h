@@ -2,7 +2,7 @@
 // length (L), body lines per page (B) and lines per inch (I).
 #pragma once
 
-#include "core/program.h"
+#include "model/program.h"
 
 namespace rv {
 

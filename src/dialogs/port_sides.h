@@ -2,7 +2,7 @@
 // sided printing (M) and the vertical justification (V).
 #pragma once
 
-#include "core/program.h"
+#include "model/program.h"
 
 namespace rv {
 

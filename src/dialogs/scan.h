@@ -2,7 +2,7 @@
 // as the line length; a document with form feeds gets 66 body lines.
 #pragma once
 
-#include "core/program.h"
+#include "model/program.h"
 
 namespace rv {
 

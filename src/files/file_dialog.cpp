@@ -2,12 +2,13 @@
 
 #include <fstream>
 
-#include "dialogs/patterns.h"
+#include "dialogs/scan.h"
 #include "files/names.h"
 #include "files/settings_file.h"
-#include "platform/cp437.h"
-#include "print/scan.h"
+#include "screen/console.h"
 #include "screen/main_menu.h"
+#include "screen/patterns.h"
+#include "text/cp437.h"
 
 namespace rv {
 namespace {

@@ -2,7 +2,7 @@
 // looked for, until a file opens or the user gives up with an empty line.
 #pragma once
 
-#include "core/program.h"
+#include "model/program.h"
 
 namespace rv {
 

@@ -4,6 +4,7 @@
 
 #include "files/names.h"
 #include "files/settings_file.h"
+#include "screen/console.h"
 
 namespace rv {
 void load_start_files(Program& p) {

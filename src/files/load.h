@@ -2,7 +2,7 @@
 // the settings file and the document named on the command line can be used.
 #pragma once
 
-#include "core/program.h"
+#include "model/program.h"
 
 namespace rv {
 

@@ -1,4 +1,5 @@
 #include "files/names.h"
+#include "platform/environment.h"
 
 #include <dirent.h>
 #include <sys/stat.h>

@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/environment.h"
 #include "platform/process.h"
+#include "screen/console.h"
 #include "screen/main_menu.h"
 
 namespace rv {

@@ -4,9 +4,10 @@
 
 #include "files/names.h"
 #include "files/settings_file.h"
-#include "platform/cp437.h"
 #include "platform/file_replacement.h"
+#include "screen/console.h"
 #include "screen/main_menu.h"
+#include "text/cp437.h"
 
 namespace rv {
 namespace {

@@ -2,7 +2,7 @@
 // configuration file that every start reads.
 #pragma once
 
-#include "core/program.h"
+#include "model/program.h"
 
 namespace rv {
 

@@ -12,6 +12,7 @@
 
 #include "files/names.h"
 #include "platform/file_replacement.h"
+#include "screen/console.h"
 
 namespace rv {
 namespace {

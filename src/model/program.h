@@ -8,20 +8,26 @@
 #include <memory>
 #include <string>
 
-#include "core/settings.h"
-#include "platform/environment.h"
-#include "platform/printer_port.h"
-#include "platform/utf8_decoder.h"
-#include "screen/console.h"
+#include "model/settings.h"
 
 namespace rv {
+
+// The services the program reaches the outside world through. They live in
+// their own rooms; the program names them here and holds them by reference,
+// and an operation includes the header of each service it uses.
+class Console;
+class PrinterPorts;
+class Environment;
+class Utf8Decoder;
 
 // The most characters a typed file name may have.
 constexpr size_t kNameCapacity = 64;
 
 struct Program {
-  Program(Console& console, PrinterPorts& printer_ports, Environment& environment)
-      : con(console), ports(printer_ports), env(environment) {}
+  Program(Console& console, PrinterPorts& printer_ports, Environment& environment);
+  ~Program();
+  Program(const Program&) = delete;
+  Program& operator=(const Program&) = delete;
 
   PrintSettings settings;        // all zero until the start-up loading
   int16_t video_mode = 0;        // 3 colour, 2 black and white, 7 monochrome

@@ -10,8 +10,8 @@
 #include <cstring>
 #include <filesystem>
 
-#include "platform/port_targets.h"
 #include "platform/signals.h"
+#include "ports/buffered_port.h"
 
 namespace rv {
 

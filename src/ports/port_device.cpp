@@ -8,8 +8,8 @@
 #include <cerrno>
 #include <thread>
 
-#include "platform/port_targets.h"
 #include "platform/signals.h"
+#include "ports/buffered_port.h"
 
 namespace rv {
 

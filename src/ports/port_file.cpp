@@ -7,7 +7,7 @@
 #include <climits>
 #include <string_view>
 
-#include "platform/port_targets.h"
+#include "ports/buffered_port.h"
 
 namespace rv {
 

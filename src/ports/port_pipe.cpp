@@ -6,9 +6,9 @@
 #include <cerrno>
 
 #include "platform/environment.h"
-#include "platform/port_targets.h"
 #include "platform/process.h"
 #include "platform/signals.h"
+#include "ports/buffered_port.h"
 
 namespace rv {
 

@@ -16,8 +16,8 @@
 #include <system_error>
 #include <thread>
 
-#include "platform/port_targets.h"
 #include "platform/signals.h"
+#include "ports/buffered_port.h"
 
 namespace rv {
 

@@ -1,4 +1,4 @@
-#include "platform/printer_port.h"
+#include "ports/printer_port.h"
 
 namespace rv {
 

@@ -1,4 +1,4 @@
-#include "platform/printer_ports.h"
+#include "ports/printer_ports.h"
 
 #include <strings.h>
 #include <sys/stat.h>

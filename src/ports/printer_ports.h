@@ -8,8 +8,8 @@
 #include <string>
 
 #include "platform/environment.h"
-#include "platform/port_targets.h"
-#include "platform/printer_port.h"
+#include "ports/buffered_port.h"
+#include "ports/printer_port.h"
 
 namespace rv {
 

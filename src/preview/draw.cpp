@@ -13,9 +13,9 @@
 #include <memory>
 #include <vector>
 
-#include "core/version.h"
-#include "platform/cp437.h"
+#include "model/version.h"
 #include "platform/file_replacement.h"
+#include "text/cp437.h"
 
 namespace rv::preview {
 namespace {

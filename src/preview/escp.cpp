@@ -4,19 +4,11 @@
 #include <cmath>
 #include <string_view>
 
-#include "platform/cp437.h"
+#include "text/control_bytes.h"
+#include "text/cp437.h"
 
 namespace rv::preview {
 namespace {
-
-constexpr uint8_t kBackspace = 8;
-constexpr uint8_t kTab = 9;
-constexpr uint8_t kLineFeed = 10;
-constexpr uint8_t kFormFeed = 12;
-constexpr uint8_t kCarriageReturn = 13;
-constexpr uint8_t kCondensedOn = 15;   // SI
-constexpr uint8_t kCondensedOff = 18;  // DC2
-constexpr uint8_t kEsc = 27;
 
 constexpr int kInch = 216;        // vertical units per inch
 constexpr int kMaxUntilNul = 32;  // tab stops a command may list

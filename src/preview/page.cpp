@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/cp437.h"
+#include "text/cp437.h"
 
 namespace rv::preview {
 

@@ -15,7 +15,7 @@
 #include <optional>
 #include <stdexcept>
 
-#include "core/version.h"
+#include "model/version.h"
 #include "preview/draw.h"
 #include "preview/escp.h"
 #include "preview/sheets.h"

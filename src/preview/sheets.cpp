@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "print/leader_page.h"
+#include "model/leader_page.h"
 
 namespace rv::preview {
 

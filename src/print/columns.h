@@ -16,14 +16,9 @@
 #include <emmintrin.h>
 #endif
 
-namespace rv {
+#include "text/control_bytes.h"
 
-constexpr uint8_t kBackspace = 8;
-constexpr uint8_t kTab = 9;
-constexpr uint8_t kLineFeed = 10;
-constexpr uint8_t kFormFeed = 12;
-constexpr uint8_t kCarriageReturn = 13;
-constexpr uint8_t kCtrlZ = 26;
+namespace rv {
 
 constexpr int kTabWidth = 8;
 

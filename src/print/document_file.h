@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/utf8_decoder.h"
+#include "text/utf8_decoder.h"
 
 namespace rv {
 

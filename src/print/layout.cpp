@@ -3,29 +3,23 @@
 #include <algorithm>
 #include <charconv>
 
-#include "dialogs/geometry.h"
+#include "model/page_geometry.h"
 #include "print/printer.h"
+#include "text/control_bytes.h"
 
 namespace rv {
 namespace {
 
-constexpr uint8_t kFormFeed = 12;
-
 // Blanks between the indentation and the page number.
 int number_offset(const PrintSettings& s, int pass_index) {
-  int place = s.number_location;
-  if (place > 3)
-    place -= 3;
-  if (pass_index == 1) {
-    if (place == 1)
-      place = 3;
-    else if (place == 3)
-      place = 1;
+  switch (number_place(s.number_location, pass_index).column) {
+    case NumberColumn::centre:
+      return s.chars_per_line / 2 - 1;
+    case NumberColumn::right:
+      return s.chars_per_line - 3;
+    case NumberColumn::left:
+      break;
   }
-  if (place == 2)
-    return s.chars_per_line / 2 - 1;
-  if (place == 3)
-    return s.chars_per_line - 3;
   return 0;
 }
 
@@ -47,20 +41,11 @@ int lines_above_body(const PrintSettings& s) {
 int lines_of_page(const Program& p) {
   const PrintSettings& s = p.settings;
   const bool bottom_number = s.page_numbering == 1 && number_at_bottom(p);
-  return lines_above_body(s) + (number_at_top(p) ? 2 : 0) + body_length(s) +
-         (bottom_number ? 2 : 0);
+  return lines_above_body(s) + (number_at_top(p) ? kPageNumberLines : 0) + body_length(s) +
+         (bottom_number ? kPageNumberLines : 0);
 }
 
 }  // namespace
-
-int body_length(const PrintSettings& s) {
-  return std::max<int>(s.body_lines, 1);
-}
-
-int free_lines(const PrintSettings& s) {
-  return static_cast<int>(s.lines_per_inch * s.form_length - 2.0 * s.page_numbering -
-                          body_length(s));
-}
 
 int indentation(const PrintSettings& s, int pass_index) {
   int count = pass_index == 0 ? s.gutter_margin + s.left_margin
@@ -73,13 +58,11 @@ void printer_indent(Program& p, int pass_index) {
 }
 
 bool number_at_top(const Program& p) {
-  int at = p.settings.number_location;
-  return at >= 1 && at <= 3;
+  return number_place(p.settings.number_location).row == NumberRow::top;
 }
 
 bool number_at_bottom(const Program& p) {
-  int at = p.settings.number_location;
-  return at >= 4 && at <= 6;
+  return number_place(p.settings.number_location).row == NumberRow::bottom;
 }
 
 std::string page_number_text(int page_number) {

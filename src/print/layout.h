@@ -5,18 +5,10 @@
 
 #include <string>
 
-#include "core/program.h"
+#include "model/page_geometry.h"
+#include "model/program.h"
 
 namespace rv {
-
-// Body lines per page for a run: `body_lines`, but at least 1 so that every
-// page consumes the document.
-int body_length(const PrintSettings& s);
-
-// Lines of the form left over for vertical justification: lines_per_inch x
-// form_length - 2 x page_numbering - body length, in real numbers, truncated
-// toward zero (may be negative).
-int free_lines(const PrintSettings& s);
 
 // The indentation of a line: gutter + left margin in pass 0, page columns -
 // chars_per_line - gutter in pass 1; none when 0 or less.

@@ -2,8 +2,10 @@
 
 #include <string>
 
+#include "ports/printer_port.h"
 #include "print/print_run.h"
 #include "print/setup.h"
+#include "screen/console.h"
 
 namespace rv {
 

@@ -1,7 +1,7 @@
 // The Print command (the P key, and /p at start).
 #pragma once
 
-#include "core/program.h"
+#include "model/program.h"
 
 namespace rv {
 

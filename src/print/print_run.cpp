@@ -5,12 +5,14 @@
 #include <cstring>
 #include <string>
 
+#include "model/leader_page.h"
+#include "ports/printer_port.h"
 #include "print/columns.h"
 #include "print/document_file.h"
 #include "print/layout.h"
-#include "print/leader_page.h"
 #include "print/printer.h"
 #include "print/setup.h"
+#include "screen/console.h"
 #include "screen/main_menu.h"
 
 namespace rv {

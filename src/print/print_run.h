@@ -3,7 +3,7 @@
 // the page layout, the pause and the abort.
 #pragma once
 
-#include "core/program.h"
+#include "model/program.h"
 
 namespace rv {
 

@@ -1,4 +1,6 @@
 #include "print/printer.h"
+#include "ports/printer_port.h"
+#include "screen/console.h"
 
 #include <algorithm>
 #include <array>

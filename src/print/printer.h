@@ -9,7 +9,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "core/program.h"
+#include "model/program.h"
+#include "ports/printer_port.h"
 
 namespace rv {
 

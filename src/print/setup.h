@@ -2,7 +2,7 @@
 // second pass of a double-sided run.
 #pragma once
 
-#include "core/program.h"
+#include "model/program.h"
 
 namespace rv {
 

@@ -10,10 +10,10 @@
 #include <string>
 #include <string_view>
 
-#include "platform/display.h"
-#include "platform/frame.h"
-#include "platform/keyboard.h"
 #include "screen/vocabulary.h"
+#include "terminal/display.h"
+#include "terminal/frame.h"
+#include "terminal/keyboard.h"
 
 namespace rv {
 

@@ -1,9 +1,12 @@
 #include "screen/main_menu.h"
 
 #include <cstdio>
+#include <optional>
 #include <string_view>
 
-#include "platform/cp437.h"
+#include "model/page_geometry.h"
+#include "screen/console.h"
+#include "text/cp437.h"
 
 namespace rv {
 namespace {
@@ -143,8 +146,8 @@ void show_settings_panel(Program& p) {
   // A code outside its table shows as a blank field.
   auto coded = [&](int row, std::string_view text) { write_value(con, kRightValues, row, text); };
   coded(4, coded_text(s.printer_port, {"LPT1", "LPT2", "LPT3", "LPT4"}));
-  coded(5, coded_text(s.font_style, {"DFT10", "DFT12", "DFT15", "DFT17", "DFT20", "NLQ10", "NLQ12",
-                                     "NLQ15", "NLQ17", "NLQ20"}));
+  const std::optional<FontStyle> font = decode_font_style(s.font_style);
+  coded(5, font ? font->name : std::string_view());
   coded(6, s.page_numbering != 0 ? "YES" : "NO ");
   coded(7, coded_text(s.number_location,
                       {"N/A   ", "TOPLFT", "TOPCEN", "TOPRIT", "BOTLFT", "BOTCEN", "BOTRIT"}));

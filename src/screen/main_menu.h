@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "core/program.h"
+#include "model/program.h"
 
 namespace rv {
 

@@ -1,4 +1,4 @@
-#include "dialogs/patterns.h"
+#include "screen/patterns.h"
 
 #include <algorithm>
 #include <cmath>

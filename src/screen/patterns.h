@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/settings.h"
+#include "model/settings.h"
 #include "screen/console.h"
 
 namespace rv {

@@ -3,7 +3,7 @@
 // and every dialog shares. Draw with these names, not with numbers.
 #pragma once
 
-#include "platform/frame.h"
+#include "terminal/frame.h"
 
 namespace rv {
 

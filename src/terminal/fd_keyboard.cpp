@@ -1,4 +1,4 @@
-#include "platform/fd_keyboard.h"
+#include "terminal/fd_keyboard.h"
 
 #include <poll.h>
 #include <unistd.h>

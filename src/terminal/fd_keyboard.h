@@ -6,8 +6,8 @@
 #include <functional>
 #include <string>
 
-#include "platform/key_decoder.h"
-#include "platform/keyboard.h"
+#include "terminal/key_decoder.h"
+#include "terminal/keyboard.h"
 
 namespace rv {
 

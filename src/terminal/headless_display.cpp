@@ -4,7 +4,7 @@
 #include <cerrno>
 #include <string>
 
-#include "platform/display.h"
+#include "terminal/display.h"
 
 namespace rv {
 

@@ -1,10 +1,11 @@
-#include "platform/key_decoder.h"
+#include "terminal/key_decoder.h"
 
 #include <array>
 #include <vector>
 
-#include "platform/cp437.h"
-#include "platform/keyboard.h"
+#include "terminal/keyboard.h"
+#include "text/control_bytes.h"
+#include "text/cp437.h"
 
 namespace rv {
 namespace {
@@ -38,8 +39,6 @@ constexpr std::array<NamedKey, kF1 + 12> kNamedKeys = {{
 constexpr std::array<uint8_t, 26> kAltLetters = {30, 48, 46, 32, 18, 33, 34, 35, 23,
                                                  36, 37, 38, 50, 49, 24, 25, 16, 19,
                                                  31, 20, 22, 47, 17, 45, 21, 44};
-
-constexpr uint8_t kEsc = 0x1B;
 
 // Splits "1;5" into numbers; an empty field is 0. Gives false for anything
 // that is not digits and semicolons (private markers, intermediates).

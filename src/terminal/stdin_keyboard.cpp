@@ -1,4 +1,4 @@
-#include "platform/stdin_keyboard.h"
+#include "terminal/stdin_keyboard.h"
 
 #include <unistd.h>
 

@@ -7,7 +7,7 @@
 
 #include <termios.h>
 
-#include "platform/fd_keyboard.h"
+#include "terminal/fd_keyboard.h"
 
 namespace rv {
 

@@ -1,5 +1,5 @@
 #define NCURSES_WIDECHAR 1
-#include "platform/terminal_display.h"
+#include "terminal/terminal_display.h"
 
 #include <curses.h>
 #include <langinfo.h>
@@ -16,8 +16,8 @@
 #include <cwchar>
 #include <string>
 
-#include "platform/cp437.h"
 #include "platform/signals.h"
+#include "text/cp437.h"
 
 namespace rv {
 namespace {

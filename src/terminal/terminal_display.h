@@ -8,8 +8,8 @@
 #include <array>
 #include <string>
 
-#include "platform/display.h"
-#include "platform/terminal_look.h"
+#include "terminal/display.h"
+#include "terminal/terminal_look.h"
 
 struct screen;
 

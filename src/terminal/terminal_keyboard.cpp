@@ -1,8 +1,8 @@
-#include "platform/terminal_keyboard.h"
+#include "terminal/terminal_keyboard.h"
 
 #include <unistd.h>
 
-#include "platform/terminal_display.h"
+#include "terminal/terminal_display.h"
 
 namespace rv {
 

@@ -3,7 +3,7 @@
 // handed to the display.
 #pragma once
 
-#include "platform/fd_keyboard.h"
+#include "terminal/fd_keyboard.h"
 
 namespace rv {
 

@@ -1,10 +1,10 @@
-#include "platform/terminal_look.h"
+#include "terminal/terminal_look.h"
 
 #include <array>
 #include <string_view>
 
-#include "platform/cp437.h"
-#include "platform/frame.h"
+#include "terminal/frame.h"
+#include "text/cp437.h"
 
 namespace rv {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/utf8_decoder.h"
+#include "text/utf8_decoder.h"
 
 #include <unictype.h>
 #include <uninorm.h>

@@ -1,12 +1,12 @@
-#include "core/command_loop.h"
+#include "app/command_loop.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <vector>
 
-#include "core/settings.h"
 #include "files/settings_file.h"
+#include "model/settings.h"
 #include "print/print_helpers.h"
 #include "screen/main_menu.h"
 #include "support/key_waits.h"

@@ -1,4 +1,4 @@
-#include "core/help.h"
+#include "app/help.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "core/settings.h"
 #include "dialogs/geometry.h"
+#include "model/settings.h"
 #include "support/test_program.h"
 
 namespace rv {

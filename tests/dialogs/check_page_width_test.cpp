@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "core/settings.h"
 #include "dialogs/geometry.h"
+#include "model/settings.h"
 #include "screen/main_menu.h"
 #include "support/test_program.h"
 

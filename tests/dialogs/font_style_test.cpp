@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/settings.h"
+#include "model/settings.h"
 #include "screen/main_menu.h"
 #include "support/key_waits.h"
 #include "support/test_program.h"

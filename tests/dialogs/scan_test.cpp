@@ -1,10 +1,10 @@
-#include "print/scan.h"
+#include "dialogs/scan.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 
-#include "core/settings.h"
+#include "model/settings.h"
 #include "print/print_helpers.h"
 #include "screen/main_menu.h"
 #include "support/temp_dir.h"

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "core/settings.h"
 #include "dialogs/font_style.h"
 #include "dialogs/line_layout.h"
 #include "dialogs/page_numbers.h"
 #include "dialogs/paper.h"
 #include "dialogs/port_sides.h"
+#include "model/settings.h"
 #include "screen/main_menu.h"
 #include "support/key_waits.h"
 #include "support/test_program.h"

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "core/settings.h"
 #include "files/settings_file.h"
+#include "model/settings.h"
 #include "screen/main_menu.h"
 #include "support/temp_dir.h"
 #include "support/test_program.h"

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "core/settings.h"
+#include "model/settings.h"
 #include "screen/main_menu.h"
 #include "support/temp_dir.h"
 #include "support/test_program.h"

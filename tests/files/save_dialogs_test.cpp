@@ -13,14 +13,14 @@
 #include <fstream>
 #include <map>
 
-#include "core/settings.h"
 #include "files/settings_file.h"
-#include "platform/cp437.h"
-#include "platform/key_decoder.h"
+#include "model/settings.h"
 #include "screen/main_menu.h"
 #include "support/private_mounts.h"
 #include "support/temp_dir.h"
 #include "support/test_program.h"
+#include "terminal/key_decoder.h"
+#include "text/cp437.h"
 
 namespace rv {
 namespace {

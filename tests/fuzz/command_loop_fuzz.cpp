@@ -9,7 +9,7 @@
 #include <fstream>
 #include <string>
 
-#include "core/command_loop.h"
+#include "app/command_loop.h"
 #include "fuzz/require.h"
 #include "support/test_program.h"
 

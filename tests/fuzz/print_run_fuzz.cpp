@@ -18,14 +18,14 @@
 #include <vector>
 
 #include "dialogs/geometry.h"
+#include "dialogs/scan.h"
 #include "fuzz/require.h"
-#include "platform/printer_ports.h"
-#include "platform/utf8_decoder.h"
+#include "ports/printer_ports.h"
 #include "print/layout.h"
 #include "print/print_run.h"
-#include "print/scan.h"
 #include "print/setup.h"
 #include "support/test_program.h"
+#include "text/utf8_decoder.h"
 
 namespace {
 

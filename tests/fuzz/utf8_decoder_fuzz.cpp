@@ -12,7 +12,7 @@
 #include <string>
 
 #include "fuzz/require.h"
-#include "platform/utf8_decoder.h"
+#include "text/utf8_decoder.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <deque>
 #include <numeric>
 
-#include "platform/port_targets.h"
+#include "ports/buffered_port.h"
 
 namespace rv {
 namespace {

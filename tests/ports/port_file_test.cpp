@@ -8,8 +8,8 @@
 #include <fstream>
 #include <future>
 
-#include "platform/port_targets.h"
-#include "platform/port_test_util.h"
+#include "ports/buffered_port.h"
+#include "ports/port_test_util.h"
 #include "support/temp_dir.h"
 
 namespace rv {

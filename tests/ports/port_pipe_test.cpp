@@ -10,9 +10,9 @@
 #include <sstream>
 #include <thread>
 
-#include "platform/port_targets.h"
-#include "platform/port_test_util.h"
 #include "platform/signals.h"
+#include "ports/buffered_port.h"
+#include "ports/port_test_util.h"
 #include "support/temp_dir.h"
 
 namespace rv {

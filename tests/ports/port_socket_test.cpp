@@ -15,10 +15,10 @@
 #include <mutex>
 #include <thread>
 
-#include "platform/port_targets.h"
-#include "platform/port_test_util.h"
-#include "platform/printer_ports.h"
 #include "platform/signals.h"
+#include "ports/buffered_port.h"
+#include "ports/port_test_util.h"
+#include "ports/printer_ports.h"
 #include "support/map_environment.h"
 
 namespace rv {

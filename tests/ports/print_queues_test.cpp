@@ -1,4 +1,4 @@
-#include "platform/print_queues.h"
+#include "ports/print_queues.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/printer_ports.h"
+#include "ports/printer_ports.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <map>
 
-#include "platform/port_test_util.h"
+#include "ports/port_test_util.h"
 #include "support/map_environment.h"
 #include "support/temp_dir.h"
 

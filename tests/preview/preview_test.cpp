@@ -12,7 +12,7 @@
 #include <optional>
 #include <regex>
 
-#include "core/version.h"
+#include "model/version.h"
 #include "preview/preview_helpers.h"
 #include "support/private_mounts.h"
 

@@ -11,10 +11,12 @@
 #include <cstdlib>
 #include <functional>
 
-#include "core/settings.h"
+#include "dialogs/scan.h"
+#include "model/settings.h"
 #include "platform/signals.h"
+#include "ports/printer_port.h"
 #include "print/print_run.h"
-#include "print/scan.h"
+#include "screen/console.h"
 #include "support/fake_display.h"
 #include "support/map_environment.h"
 #include "support/scripted_keyboard.h"

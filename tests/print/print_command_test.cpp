@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include "platform/printer_ports.h"
+#include "ports/printer_ports.h"
 
 #include "print/print_helpers.h"
 #include "support/test_program.h"

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "core/settings.h"
+#include "model/settings.h"
 #include "support/temp_dir.h"
 
 namespace rv::testing {

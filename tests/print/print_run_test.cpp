@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <functional>
 
-#include "platform/printer_ports.h"
+#include "ports/printer_ports.h"
 #include "print/print_helpers.h"
 #include "support/test_program.h"
 

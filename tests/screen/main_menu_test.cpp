@@ -4,7 +4,7 @@
 
 #include <map>
 
-#include "core/settings.h"
+#include "model/settings.h"
 #include "support/test_program.h"
 
 namespace rv {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/printer_port.h"
+#include "ports/printer_port.h"
 
 namespace rv::testing {
 

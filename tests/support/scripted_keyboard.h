@@ -5,7 +5,7 @@
 #include <initializer_list>
 #include <string_view>
 
-#include "platform/keyboard.h"
+#include "terminal/keyboard.h"
 
 namespace rv::testing {
 

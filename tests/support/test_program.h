@@ -6,12 +6,14 @@
 #include <ostream>
 #include <string>
 
-#include "core/program.h"
 #include "files/settings_file.h"
+#include "model/program.h"
+#include "screen/console.h"
 #include "support/fake_display.h"
 #include "support/map_environment.h"
 #include "support/memory_ports.h"
 #include "support/scripted_keyboard.h"
+#include "text/utf8_decoder.h"
 
 namespace rv {
 // GoogleTest shows a settings record as its settings-file line.

@@ -1,4 +1,4 @@
-#include "platform/fd_keyboard.h"
+#include "terminal/fd_keyboard.h"
 
 #include <gtest/gtest.h>
 #include <pthread.h>

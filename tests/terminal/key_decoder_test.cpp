@@ -1,10 +1,10 @@
-#include "platform/key_decoder.h"
+#include "terminal/key_decoder.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "platform/keyboard.h"
+#include "terminal/keyboard.h"
 
 namespace rv {
 namespace {

@@ -1,11 +1,11 @@
-#include "platform/terminal_look.h"
+#include "terminal/terminal_look.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <ostream>
 
-#include "platform/frame.h"
+#include "terminal/frame.h"
 
 namespace rv {
 
