@@ -1,6 +1,7 @@
-// The places a printer port's bytes can go on Linux: a printer device, a
-// command's input, a raw TCP connection and a file. Each gathers bytes in
-// memory and writes them in blocks, so the per-byte path costs no system call.
+// The port every target of this room builds on: it gathers bytes in memory
+// and writes them in blocks, so the per-byte path costs no system call, and
+// it keeps what a failed target did not take. The targets (port_device.h,
+// port_pipe.h, port_socket.h, port_file.h) know one kind of place each.
 #pragma once
 
 #include <sys/types.h>
@@ -13,8 +14,6 @@
 #include <vector>
 
 #include "ports/printer_port.h"
-
-struct addrinfo;
 
 namespace rv {
 
@@ -242,128 +241,6 @@ class BufferedPort : public PrinterPort {
   size_t copy_sent_ = 0;  // bytes of copy_ the open target has had
   long countdown_;        // bytes until a timed port looks at the clock
   std::chrono::steady_clock::time_point last_out_{};
-};
-
-// --- Device ---------------------------------------------------------------
-
-enum class DeviceKind { kParallel, kUsb };
-
-// The PC status byte from the parallel driver's status register (LPGETSTATUS).
-uint8_t parallel_status(int reg);
-// The PC status byte from the USB printer-class status byte (LPGETSTATUS).
-uint8_t usb_status(int usb);
-// The status byte of a failed device open or write, by errno (not EAGAIN).
-uint8_t device_error_status(int err);
-
-// The system calls of a printer device, behind an interface so tests can play
-// the driver. Each returns a count or 0 on success, or -errno.
-class DeviceCalls {
- public:
-  virtual ~DeviceCalls() = default;
-  // Opens the device for writing, without blocking; gives the descriptor.
-  virtual int open(const std::string& path) = 0;
-  // flock(LOCK_EX | LOCK_NB): -EWOULDBLOCK while another open file holds it.
-  virtual int lock(int fd) = 0;
-  // LPGETSTATUS into `status`.
-  virtual int get_status(int fd, int& status) = 0;
-  // LPRESET.
-  virtual int reset(int fd) = 0;
-  // write(); -EAGAIN when the printer takes nothing now.
-  virtual ssize_t write(int fd, const uint8_t* data, size_t count) = 0;
-  virtual void close(int fd) = 0;
-  // Waits a little before the next try of a write the printer refused.
-  virtual void pause(std::chrono::milliseconds wait) = 0;
-  virtual std::chrono::steady_clock::time_point now() = 0;
-};
-
-// The real system calls.
-class SystemDeviceCalls : public DeviceCalls {
- public:
-  int open(const std::string& path) override;
-  int lock(int fd) override;
-  int get_status(int fd, int& status) override;
-  int reset(int fd) override;
-  ssize_t write(int fd, const uint8_t* data, size_t count) override;
-  void close(int fd) override;
-  void pause(std::chrono::milliseconds wait) override;
-  std::chrono::steady_clock::time_point now() override;
-};
-
-// A printer device (/dev/lp0, /dev/usb/lp0): the status comes from the
-// driver, initialise resets a parallel printer, the device is open and
-// locked (flock, exclusive) for the length of a job, both sides of a
-// double-sided print; while another program holds it the open is a time-out.
-// A status request the driver does not answer counts as ready.
-class DevicePort : public BufferedPort {
- public:
-  DevicePort(std::string path, DeviceKind kind, DeviceCalls& calls, const PortTimings& timings);
-};
-
-// --- Command --------------------------------------------------------------
-
-// `|COMMAND`: one run of `/bin/sh -c COMMAND` per job with the bytes on its
-// standard input (its output goes to /dev/null), in a process group of its
-// own. The job end closes its input and waits for it. A command that cannot
-// start, stops reading (EPIPE) or ends with a failure status is an I/O error,
-// and the next try runs it again with the whole job: a job is kept until its
-// command has exited with status 0.
-//
-// A command that has not ended timings.close_timeout after its input closed
-// is a time-out and goes on running meanwhile: the next try takes its status
-// if it has ended, and otherwise ends it (SIGTERM to its process group, then
-// SIGKILL), reaps it and runs the command again with the whole job. The wait
-// gives way at once to an ending signal. Ending the port ends a command still
-// running the same way, and one whose job never ended (an ending signal came)
-// is ended before its input closes, so that half a job is not printed.
-class PipePort : public BufferedPort {
- public:
-  PipePort(std::string command, const PortTimings& timings);
-};
-
-// --- Socket ---------------------------------------------------------------
-
-// HOST and PORT of `socket://HOST[:PORT]` (without the prefix); port 9100 when
-// not given; IPv6 addresses in brackets. False when the text is not that.
-bool parse_socket_address(const std::string& text, std::string& host, std::string& port);
-
-// `socket://HOST[:PORT]`: one raw TCP connection per job. The job end writes
-// the rest, shuts the sending side, waits until the far end has acknowledged
-// every byte and closed (a time-out when it makes no progress for
-// timings.close_timeout; a far end that keeps the connection after taking
-// everything is left after that long) and closes. A send that stalls is a
-// time-out and goes on where it stopped. A refused or broken connection is an
-// I/O error; a raw printer drops a job whose connection breaks, so the next
-// connection gets the whole job again from its first byte.
-//
-// A host name is looked up in a thread of its own, so that a slow name server
-// holds the program no longer than timings.close_timeout (lookup and
-// connection together) and gives way to an ending signal; a lookup given up
-// finishes unseen. A numeric address needs no lookup.
-class SocketPort : public BufferedPort {
- public:
-  // Looks a host name up as getaddrinfo does.
-  using HostLookup = int (*)(const char* host,
-                             const char* port,
-                             const addrinfo* hints,
-                             addrinfo** found);
-  // `lookup`: getaddrinfo unless given (tests give one that waits).
-  SocketPort(std::string address, const PortTimings& timings, HostLookup lookup = nullptr);
-};
-
-// --- File -----------------------------------------------------------------
-
-// A file, open for the length of a job (both sides of a double-sided print).
-// A regular file is locked (flock, exclusive) for the job and then emptied, so
-// it holds that one whole job; while another program holds the lock the open
-// is a time-out, tried again at the next status read. Every failure (full
-// disk, quota, read-only, no such directory) is an I/O error. A FIFO, a
-// terminal or a path that names one of the program's descriptors
-// (/dev/stdout, /dev/fd/N) is written as it comes, neither locked nor
-// emptied: opened without blocking (a FIFO without a reader is an I/O error),
-// and a write that makes no progress is a time-out.
-class FilePort : public BufferedPort {
- public:
-  FilePort(std::string path, const PortTimings& timings);
 };
 
 }  // namespace rv

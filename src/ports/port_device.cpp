@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "platform/signals.h"
-#include "ports/buffered_port.h"
+#include "ports/port_device.h"
 
 namespace rv {
 

@@ -7,7 +7,7 @@
 #include <climits>
 #include <string_view>
 
-#include "ports/buffered_port.h"
+#include "ports/port_file.h"
 
 namespace rv {
 

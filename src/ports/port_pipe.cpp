@@ -8,7 +8,7 @@
 #include "platform/environment.h"
 #include "platform/process.h"
 #include "platform/signals.h"
-#include "ports/buffered_port.h"
+#include "ports/port_pipe.h"
 
 namespace rv {
 

@@ -17,7 +17,7 @@
 #include <thread>
 
 #include "platform/signals.h"
-#include "ports/buffered_port.h"
+#include "ports/port_socket.h"
 
 namespace rv {
 

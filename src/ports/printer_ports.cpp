@@ -1,4 +1,7 @@
 #include "ports/printer_ports.h"
+#include "ports/port_file.h"
+#include "ports/port_pipe.h"
+#include "ports/port_socket.h"
 
 #include <strings.h>
 #include <sys/stat.h>

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "platform/environment.h"
-#include "ports/buffered_port.h"
+#include "ports/port_device.h"
 #include "ports/printer_port.h"
 
 namespace rv {

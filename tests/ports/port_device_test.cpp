@@ -4,7 +4,7 @@
 #include <deque>
 #include <numeric>
 
-#include "ports/buffered_port.h"
+#include "ports/port_device.h"
 
 namespace rv {
 namespace {

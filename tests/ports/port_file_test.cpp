@@ -8,7 +8,7 @@
 #include <fstream>
 #include <future>
 
-#include "ports/buffered_port.h"
+#include "ports/port_file.h"
 #include "ports/port_test_util.h"
 #include "support/temp_dir.h"
 

@@ -11,7 +11,7 @@
 #include <thread>
 
 #include "platform/signals.h"
-#include "ports/buffered_port.h"
+#include "ports/port_pipe.h"
 #include "ports/port_test_util.h"
 #include "support/temp_dir.h"
 

@@ -16,7 +16,7 @@
 #include <thread>
 
 #include "platform/signals.h"
-#include "ports/buffered_port.h"
+#include "ports/port_socket.h"
 #include "ports/port_test_util.h"
 #include "ports/printer_ports.h"
 #include "support/map_environment.h"
