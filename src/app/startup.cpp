@@ -1,14 +1,15 @@
 #include "app/startup.h"
 
 #include "app/command_loop.h"
+#include "app/menu.h"
 #include "files/load.h"
 #include "files/names.h"
 #include "files/settings_file.h"
 #include "platform/environment.h"
 #include "print/print_command.h"
 #include "screen/console.h"
-#include "screen/main_menu.h"
 #include "screen/opening.h"
+#include "screen/settings_panel.h"
 #include "text/utf8_decoder.h"
 
 namespace rv {

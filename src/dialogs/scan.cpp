@@ -8,7 +8,7 @@
 #include "print/document_file.h"
 #include "print/measure.h"
 #include "screen/console.h"
-#include "screen/main_menu.h"
+#include "screen/settings_panel.h"
 
 namespace rv {
 

@@ -6,7 +6,7 @@
 #include "files/names.h"
 #include "files/settings_file.h"
 #include "screen/console.h"
-#include "screen/main_menu.h"
+#include "screen/settings_panel.h"
 #include "screen/patterns.h"
 #include "text/cp437.h"
 

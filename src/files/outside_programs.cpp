@@ -8,7 +8,6 @@
 #include "platform/environment.h"
 #include "platform/process.h"
 #include "screen/console.h"
-#include "screen/main_menu.h"
 
 namespace rv {
 namespace {
@@ -41,14 +40,14 @@ std::vector<std::string> split_words(const std::string& text) {
 // Runs argv[0] (found along PATH) with `argv` and the program's environment,
 // with `prompt` as its PROMPT when given, in the foreground, keeping the
 // first `keep_rows` rows of the screen shown above it. Gives 0 when it ran,
-// else the errno that kept it from starting; ENOENT when there is no
+// else the errno that kept it from starting, or kNoTerminal when there is no
 // terminal to give it.
 int run_outside_program(Program& p,
                         const std::vector<std::string>& argv,
                         const std::string* prompt,
                         int keep_rows) {
   if (!p.con.can_hand_over())
-    return ENOENT;
+    return kNoTerminal;
   FoundProgram found = find_program(argv[0], value_or(p, "PATH", kDefaultSearchPath));
   if (found.error != 0)
     return found.error;
@@ -67,6 +66,8 @@ int run_outside_program(Program& p,
 
 std::string_view start_failure_text(int error) {
   switch (error) {
+    case kNoTerminal:
+      return " No Terminal to Hand Over. ";
     case ENOENT:
       return " Program Not Found. ";
     case E2BIG:
@@ -83,7 +84,7 @@ std::string_view start_failure_text(int error) {
   }
 }
 
-void run_command_shell(Program& p) {
+bool run_command_shell(Program& p) {
   Console& con = p.con;
   con.set_colors(colors::kNormal);
   con.clear_screen();
@@ -100,20 +101,19 @@ void run_command_shell(Program& p) {
     con.status_message(
         12, std::string(start_failure_text(error)) + " ERROR Shelling out to DOS...Sorry. ",
         Bell::after);
-    return;
+    return false;
   }
   con.set_screen_mode(p.video_mode);
   con.set_colors(colors::kNormal);
   con.clear_screen();
-  draw_main_menu(p);
-  show_settings_panel(p);
+  return true;
 }
 
-void view_document(Program& p) {
+bool view_document(Program& p) {
   Console& con = p.con;
   if (p.doc_path.empty()) {
     con.status_message(27, " There is no file to VIEW. ", Bell::after);
-    return;
+    return false;
   }
   std::vector<std::string> argv = split_words(value_or(p, "PAGER", "less"));
   if (argv.empty())
@@ -124,10 +124,9 @@ void view_document(Program& p) {
   if (error != 0) {
     con.status_message(16, std::string(start_failure_text(error)) + " ERROR loading VIEW...Sorry. ",
                        Bell::after);
-    return;
+    return false;
   }
-  draw_main_menu(p);
-  show_settings_panel(p);
+  return true;
 }
 
 }  // namespace rv

@@ -6,7 +6,7 @@
 #include "files/settings_file.h"
 #include "platform/file_replacement.h"
 #include "screen/console.h"
-#include "screen/main_menu.h"
+#include "screen/settings_panel.h"
 #include "text/cp437.h"
 
 namespace rv {

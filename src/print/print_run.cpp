@@ -13,7 +13,7 @@
 #include "print/printer.h"
 #include "print/setup.h"
 #include "screen/console.h"
-#include "screen/main_menu.h"
+#include "screen/settings_panel.h"
 
 namespace rv {
 namespace {

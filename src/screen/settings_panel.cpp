@@ -1,4 +1,4 @@
-#include "screen/main_menu.h"
+#include "screen/settings_panel.h"
 
 #include <cstdio>
 #include <optional>
@@ -10,39 +10,6 @@
 
 namespace rv {
 namespace {
-
-struct MenuRow {
-  int row;
-  char key;
-  std::string_view label;
-};
-
-// The settings with their key letters, left column (key in column 4, label in
-// column 6) and right column (key in column 42, label in column 45).
-constexpr MenuRow kLeftColumn[] = {
-    {4, 'L', "Form Length in Inches...."},  {5, 'W', "Form Width in Inches....."},
-    {6, 'I', "Lines Per Inch..........."},  {7, 'B', "Body Lines Per Page......"},
-    {8, 'C', "Characters Per Line......"},  {9, 'H', "Horiz. (Left) Margin....."},
-    {10, 'G', "Gutter Margin............"},
-};
-constexpr MenuRow kRightColumn[] = {
-    {4, 'O', "Output Printer Port......"},   {5, 'F', "Printer Font & Size......"},
-    {6, 'N', "Page Numbering..........."},   {7, 'X', "Pg. Number Location......"},
-    {8, 'V', "Vertical Justification..."},   {9, 'M', "Multi-Pass Printing......"},
-    {10, 'U', "Save Current Configuration"}, {11, 'Z', " > ReDisplay Main Menu < "},
-};
-
-void write_key_and_label(Console& con,
-                         int row,
-                         int key_col,
-                         char key,
-                         int label_col,
-                         std::string_view label) {
-  con.set_colors(colors::kEmphasis);
-  con.write_at(row, key_col, std::string_view(&key, 1));
-  con.set_colors(colors::kNormal);
-  con.write_at(row, label_col, label);
-}
 
 // The text of a coded value, or nothing when the code is outside its table.
 std::string_view coded_text(int code, std::initializer_list<std::string_view> names) {
@@ -83,42 +50,6 @@ std::string panel_file_name(const std::string& name, size_t width) {
     return shown;
   constexpr std::string_view kEllipsis = "...";
   return std::string(kEllipsis) + shown.substr(shown.size() - (width - kEllipsis.size()));
-}
-
-void draw_main_menu(Program& p) {
-  Console& con = p.con;
-  con.set_colors(colors::kNormal);
-  con.clear_screen();
-  con.draw_single_box(colors::kFrame, kMainFrame);
-
-  con.set_colors(colors::kFrame);
-  con.write_at(kTitleRow, 29, std::string_view(&cp::kTeeRight, 1));
-  con.write_at(kTitleRow, 50, std::string_view(&cp::kTeeLeft, 1));
-  con.write_at(kDividerRow, kMainFrame.left, std::string_view(&cp::kTeeLeft, 1));
-  con.write_at(kDividerRow, kMainFrame.right, std::string_view(&cp::kTeeRight, 1));
-  for (int k = 1; k <= 33; ++k) {
-    con.write_at(kDividerRow, kMainFrame.left + k, std::string_view(&cp::kSingleHorizontal, 1));
-    con.write_at(kDividerRow, kMainFrame.right - k, std::string_view(&cp::kSingleHorizontal, 1));
-  }
-  con.write_at(kDividerRow, 33, std::string_view(&cp::kTeeRight, 1));
-  con.write_at(kDividerRow, 48, std::string_view(&cp::kTeeLeft, 1));
-
-  con.set_colors(colors::kFrameTitle);
-  con.write_at(kTitleRow, 30, " RectoVER Main Menu ");
-  con.write_at(kDividerRow, 34, " Message Area ");
-
-  write_key_and_label(con, 2, 4, 'R', 5, " Input Document File Name : ");
-  write_key_and_label(con, 3, 4, 'D', 5, " Settings File Name.......: ");
-  for (const MenuRow& m : kLeftColumn)
-    write_key_and_label(con, m.row, 4, m.key, 6, m.label);
-  for (const MenuRow& m : kRightColumn)
-    write_key_and_label(con, m.row, 42, m.key, 45, m.label);
-
-  con.set_colors(colors::kNotice);
-  con.write_at(kHelpRow, 2,
-               "Pick Letter or:Alt-V - View:Alt-S - Shell:P - Print:S - Save Settings:Q - Quit");
-  con.set_colors(colors::kEmphasis);
-  con.write_at(kSelectionPrompt.top, kSelectionPrompt.left, "Your Selection \xC4\xC4\xAF");
 }
 
 void show_settings_panel(Program& p) {

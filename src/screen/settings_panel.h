@@ -1,5 +1,5 @@
-// The main menu: the fixed screen with its frame, key letters and labels, and
-// the settings panel that shows the current values beside the labels.
+// The settings panel: the current values beside the main menu's labels (the
+// menu itself is app/menu.h's, drawn from its command table).
 #pragma once
 
 #include <string>
@@ -8,12 +8,8 @@
 
 namespace rv {
 
-// Clears the screen and draws everything of the main menu that never changes;
-// the values are left to show_settings_panel.
-void draw_main_menu(Program& p);
-
 // Writes the two file names and the fourteen settings beside their labels.
-// Leaves the colours at 0, 12.
+// Leaves the colours at 0, 12 (light red on black).
 void show_settings_panel(Program& p);
 
 // Where the file-name values start, and the last column they may use (the

@@ -35,11 +35,6 @@ constexpr std::array<NamedKey, kF1 + 12> kNamedKeys = {{
     {134, 136, 138, 140},                      // F12
 }};
 
-// Scan codes of Alt+letter, 'a' to 'z'.
-constexpr std::array<uint8_t, 26> kAltLetters = {30, 48, 46, 32, 18, 33, 34, 35, 23,
-                                                 36, 37, 38, 50, 49, 24, 25, 16, 19,
-                                                 31, 20, 22, 47, 17, 45, 21, 44};
-
 // Splits "1;5" into numbers; an empty field is 0. Gives false for anything
 // that is not digits and semicolons (private markers, intermediates).
 bool parse_params(const std::string& text, std::vector<int>& out) {
@@ -172,7 +167,7 @@ void KeyDecoder::settle() {
   if (state_ == State::kEsc)
     out_.push_back(27);
   else if (state_ == State::kSs3 && params_.empty())
-    special(kAltLetters['o' - 'a']);  // ESC O with nothing after it was Alt-O
+    special(alt_letter_scan_code('o'));  // ESC O with nothing after it was Alt-O
   state_ = State::kGround;
   drop_char_ = false;
 }
@@ -236,10 +231,8 @@ void KeyDecoder::after_esc(uint8_t b) {
   } else if (b == kEsc) {
     out_.push_back(27);  // Esc pressed twice: the first one stands alone
     state_ = State::kEsc;
-  } else if (b >= 'a' && b <= 'z') {
-    special(kAltLetters[b - 'a']);
-  } else if (b >= 'A' && b <= 'Z') {
-    special(kAltLetters[b - 'A']);
+  } else if ((b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z')) {
+    special(alt_letter_scan_code(static_cast<char>(b)));
   } else if (b >= '1' && b <= '9') {
     special(120 + b - '1');
   } else if (b == '0') {

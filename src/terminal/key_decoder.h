@@ -4,6 +4,7 @@
 // Esc has waited long enough.
 #pragma once
 
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <deque>
@@ -12,6 +13,17 @@
 #include <string_view>
 
 namespace rv {
+
+// Scan codes of Alt+letter, 'a' to 'z'.
+inline constexpr std::array<uint8_t, 26> kAltLetters = {30, 48, 46, 32, 18, 33, 34, 35, 23,
+                                                        36, 37, 38, 50, 49, 24, 25, 16, 19,
+                                                        31, 20, 22, 47, 17, 45, 21, 44};
+
+// The scan code of Alt with a letter (either case), as the decoder gives it
+// after the 0 of a special key.
+constexpr int alt_letter_scan_code(char letter) {
+  return kAltLetters[letter >= 'a' ? letter - 'a' : letter - 'A'];
+}
 
 class KeyDecoder {
  public:

@@ -5,13 +5,15 @@
 #include <functional>
 #include <vector>
 
+#include "app/menu.h"
 #include "files/settings_file.h"
 #include "model/settings.h"
 #include "print/print_helpers.h"
-#include "screen/main_menu.h"
+#include "screen/settings_panel.h"
 #include "support/key_waits.h"
 #include "support/temp_dir.h"
 #include "support/test_program.h"
+#include "terminal/key_decoder.h"
 
 namespace rv {
 namespace {
@@ -172,9 +174,9 @@ TEST(CommandLoopTest, AltVAndAltSRunAtOnceAndClearThePendingMessage) {
     std::string row17;  // where the pending message stood
   };
   const Case cases[] = {
-      {"Alt-V", kScanAltV, 27, " There is no file to VIEW. ", kBlankArea},
-      {"Alt-S", kScanAltS, 12, " Program Not Found.  ERROR Shelling out to DOS...Sorry. ",
-       std::string(80, ' ')},
+      {"Alt-V", alt_letter_scan_code('v'), 27, " There is no file to VIEW. ", kBlankArea},
+      {"Alt-S", alt_letter_scan_code('s'), 12,
+       " No Terminal to Hand Over.  ERROR Shelling out to DOS...Sorry. ", std::string(80, ' ')},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -3,9 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "model/settings.h"
-#include "screen/main_menu.h"
+#include "screen/settings_panel.h"
 #include "support/key_waits.h"
 #include "support/test_program.h"
+#include "app/menu.h"
 
 namespace rv {
 namespace {

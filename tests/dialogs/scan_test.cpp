@@ -6,9 +6,10 @@
 
 #include "model/settings.h"
 #include "print/print_helpers.h"
-#include "screen/main_menu.h"
+#include "screen/settings_panel.h"
 #include "support/temp_dir.h"
 #include "support/test_program.h"
+#include "app/menu.h"
 
 namespace rv {
 namespace {

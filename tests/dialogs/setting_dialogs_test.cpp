@@ -12,9 +12,10 @@
 #include "dialogs/paper.h"
 #include "dialogs/port_sides.h"
 #include "model/settings.h"
-#include "screen/main_menu.h"
+#include "screen/settings_panel.h"
 #include "support/key_waits.h"
 #include "support/test_program.h"
+#include "app/menu.h"
 
 namespace rv {
 namespace {

@@ -4,9 +4,10 @@
 
 #include "files/settings_file.h"
 #include "model/settings.h"
-#include "screen/main_menu.h"
+#include "screen/settings_panel.h"
 #include "support/temp_dir.h"
 #include "support/test_program.h"
+#include "app/menu.h"
 
 namespace rv {
 namespace {

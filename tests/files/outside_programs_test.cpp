@@ -4,10 +4,12 @@
 
 #include <functional>
 
+#include "app/menu.h"
 #include "model/settings.h"
-#include "screen/main_menu.h"
+#include "screen/settings_panel.h"
 #include "support/temp_dir.h"
 #include "support/test_program.h"
+#include "terminal/key_decoder.h"
 
 namespace rv {
 namespace {
@@ -39,6 +41,9 @@ struct OutsideFixture {
   }
   // What the stand-in wrote.
   std::string out() const { return tmp.read("out"); }
+  // The viewer (v) or the shell (s) as the menu runs them: the menu comes
+  // back after a program that ran.
+  void alt(char letter) { find_alt_command(alt_letter_scan_code(letter))->run(t.p); }
   // Row 25 with `text` at `col` and blanks elsewhere.
   static std::string status(int col, const std::string& text) {
     std::string row(80, ' ');
@@ -78,7 +83,7 @@ TEST(ViewDocumentTest, TheViewerGetsThePathAsOneArgumentAndTheMenuComesBack) {
     f.t.p.doc_path = c.doc;
     f.t.con.clear_screen();
 
-    view_document(f.t.p);
+    f.alt('v');
 
     std::string expected = std::to_string(c.args.size()) + "\n";
     for (const std::string& a : c.args)
@@ -96,7 +101,7 @@ TEST(ViewDocumentTest, TheViewerGetsThePathAsOneArgumentAndTheMenuComesBack) {
 TEST(ViewDocumentTest, WithoutADocumentNothingStarts) {
   OutsideFixture f;
   f.tmp.write_program("bin/less", kViewerStandIn);
-  view_document(f.t.p);
+  f.alt('v');
   EXPECT_EQ(f.t.con.row_text(25), OutsideFixture::status(27, " There is no file to VIEW. "));
   EXPECT_EQ(f.t.con.cell(25, 27).attr, make_attr(4, 15));
   EXPECT_EQ(f.t.con.bells(), 1);
@@ -123,13 +128,13 @@ TEST(OutsideProgramsTest, AProgramThatCannotStartIsNamedOnTheStatusLine) {
          f.tmp.write_program("bin/less", kViewerStandIn);
          f.t.display = testing::FakeDisplay({2, 3, 7});
        },
-       " Program Not Found. "},
+       " No Terminal to Hand Over. "},
       {"shell, no terminal", true,
        [](OutsideFixture& f) {
          f.t.env.set("COMSPEC", f.tmp.write_program("bin/sh", kShellStandIn));
          f.t.display = testing::FakeDisplay({2, 3, 7});
        },
-       " Program Not Found. "},
+       " No Terminal to Hand Over. "},
       {"viewer that is no program", false,
        [](OutsideFixture& f) { f.tmp.write_program("bin/less", "just some text\n"); },
        " Bad Exec File.     "},
@@ -142,9 +147,9 @@ TEST(OutsideProgramsTest, AProgramThatCannotStartIsNamedOnTheStatusLine) {
     f.t.p.doc_path = f.tmp.write("A.DOC", "text\n");
     c.setup(f);
     if (c.shell)
-      run_command_shell(f.t.p);
+      f.alt('s');
     else
-      view_document(f.t.p);
+      f.alt('v');
 
     const std::string text = c.reason + (c.shell ? shell_end : viewer_end);
     const int col = c.shell ? 12 : 16;
@@ -181,8 +186,8 @@ TEST(RunCommandShellTest, TheShellGetsTheReminderInItsPromptAndTheMenuComesBack)
     if (c.prompt)
       f.t.env.set("PROMPT", *c.prompt);
 
-    run_command_shell(f.t.p);
-    run_command_shell(f.t.p);  // a second run gets the reminder once too
+    f.alt('s');
+    f.alt('s');  // a second run gets the reminder once too
 
     EXPECT_EQ(f.out(), "0\n" + reminder + c.prompt.value_or("") + "\n");
     EXPECT_EQ(f.t.env.get("PROMPT"), c.prompt);  // ours is left as it was

@@ -15,12 +15,13 @@
 
 #include "files/settings_file.h"
 #include "model/settings.h"
-#include "screen/main_menu.h"
+#include "screen/settings_panel.h"
 #include "support/private_mounts.h"
 #include "support/temp_dir.h"
 #include "support/test_program.h"
 #include "terminal/key_decoder.h"
 #include "text/cp437.h"
+#include "app/menu.h"
 
 namespace rv {
 namespace {

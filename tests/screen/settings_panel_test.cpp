@@ -1,4 +1,4 @@
-#include "screen/main_menu.h"
+#include "screen/settings_panel.h"
 
 #include <gtest/gtest.h>
 
@@ -6,6 +6,7 @@
 
 #include "model/settings.h"
 #include "support/test_program.h"
+#include "app/menu.h"
 
 namespace rv {
 namespace {
