@@ -6,6 +6,7 @@
 #include "files/settings_file.h"
 #include "platform/file_replacement.h"
 #include "screen/console.h"
+#include "screen/patterns.h"
 #include "screen/settings_panel.h"
 #include "text/cp437.h"
 
@@ -31,25 +32,16 @@ bool confirm_overwrite(Console& con) {
   con.show_message(21, 10, colors::kWarning,
                    " File ALREADY exists !!  Do You want to OVERWRITE It? (Y/N) ",
                    Bell::before_and_after);
-  con.set_colors(colors::kNormal);
-  con.move_to(22, kInputColumn);
-  for (;;) {
-    int key = con.get_raw_key();
-    if (key == 0) {  // a special key: its scan code goes too
-      con.get_raw_key();
-      continue;
-    }
-    if (key == 'Y' || key == 'y') {
-      con.echo_key(key);
-      return true;
-    }
-    if (key == 'N' || key == 'n') {
-      con.echo_key(key);  // stays until the message area is cleared
-      con.blank_area(Area{21, 10, 21, 10 + 64 - 1});
-      con.blank_area(Area{20, 17, 20, 17 + 58 - 1});
-      return false;
-    }
-  }
+  ChoiceRules rules;
+  rules.leaving = Leaving::refused;
+  rules.others = OtherKeys::ignored;
+  Choice answer = read_choice(con, 22, "YN", rules);
+  echo_choice(con, 22, answer.key);  // stays until the message area is cleared
+  if (answer.index == 0)
+    return true;
+  con.blank_area(Area{21, 10, 21, 10 + 64 - 1});
+  con.blank_area(Area{20, 17, 20, 17 + 58 - 1});
+  return false;
 }
 
 }  // namespace

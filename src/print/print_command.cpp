@@ -6,6 +6,7 @@
 #include "print/print_run.h"
 #include "print/setup.h"
 #include "screen/console.h"
+#include "screen/patterns.h"
 
 namespace rv {
 
@@ -29,16 +30,22 @@ bool confirm_print(Program& p) {
     con.clear_message_area();
     return printed;
   }
+  // Y prints; any other key rings the bell and goes back to the menu.
+  constexpr std::string_view kQuestion = "Ready To PRINT.  Are You SURE? (Y/N) ";
+  constexpr int kQuestionColumn = 22;
+  constexpr int kAnswerColumn = kQuestionColumn + static_cast<int>(kQuestion.size());
   con.set_colors(colors::kUrgent);
-  con.write_at(17, 22, "Ready To PRINT.  Are You SURE? (Y/N) ");
-  int key = con.read_key();
+  con.write_at(17, kQuestionColumn, kQuestion);
+  ChoiceRules rules;
+  rules.leaving = Leaving::refused;
+  rules.others = OtherKeys::end;
+  rules.column = kAnswerColumn;
+  const Choice yes = read_choice(con, 17, "Y", rules);
   bool printed = false;
-  if (key == 'Y' || key == 'y') {
-    con.echo_key(key);
+  if (yes) {
+    echo_choice(con, 17, yes.key, kAnswerColumn);
     printer_setup(p);
     printed = print_document(p);
-  } else {
-    con.beep();
   }
   con.clear_message_area();
   return printed;

@@ -13,6 +13,7 @@
 #include "print/printer.h"
 #include "print/setup.h"
 #include "screen/console.h"
+#include "screen/patterns.h"
 #include "screen/settings_panel.h"
 
 namespace rv {
@@ -64,17 +65,18 @@ bool pause_printing(Program& p) {
   Console& con = p.con;
   con.read_key();  // the key that paused, all of it
   clear_pause_row(p);
+  constexpr std::string_view kPaused =
+      "Printing Paused -- Hit SPACEBAR to Continue OR  Q  to Abort.";
+  constexpr int kPausedColumn = 10;
   con.set_colors(colors::kUrgent);
-  con.write_at(kPauseRow, 10, "Printing Paused -- Hit SPACEBAR to Continue OR  Q  to Abort.");
-  for (;;) {
-    con.set_question(con.screen_words({row_of(kMessageArea, kPauseRow)}));
-    int key = con.read_key();
-    if (key == ' ')
-      break;
-    if (key == 'Q' || key == 'q')
-      return false;
-    con.beep();
-  }
+  con.write_at(kPauseRow, kPausedColumn, kPaused);
+  ChoiceRules rules;
+  rules.leaving = Leaving::refused;
+  rules.column = kPausedColumn + static_cast<int>(kPaused.size());
+  rules.question = con.screen_words({row_of(kMessageArea, kPauseRow)});
+  const Choice answer = read_choice(con, kPauseRow, " Q", rules);
+  if (answer.index == 1)
+    return false;
   clear_pause_row(p);
   show_pause_hint(p);
   return true;

@@ -2,120 +2,12 @@
 
 #include <algorithm>
 
+#include "screen/screen.h"
 #include "text/cp437.h"
 
 namespace rv {
 
 Console::Console(Keyboard& keys, Display& display) : keys_(keys), display_(display) {}
-
-void Console::move_to(int row, int col) {
-  frame_.cursor_row = row;
-  frame_.cursor_col = col;
-}
-
-void Console::write(std::string_view text) {
-  asked_ = false;
-  int row = frame_.cursor_row;
-  int col = frame_.cursor_col;
-  if (row >= 1 && row <= kScreenRows) {
-    auto& cells = frame_.cells[row - 1];
-    for (char c : text) {
-      if (col > kScreenCols)
-        break;
-      if (col >= 1)
-        cells[col - 1] = Cell{static_cast<uint8_t>(c), attr_};
-      ++col;
-    }
-  }
-  frame_.cursor_col =
-      std::min<int>(frame_.cursor_col + static_cast<int>(text.size()), kScreenCols + 1);
-}
-
-void Console::write_at(int row, int col, std::string_view text) {
-  move_to(row, col);
-  write(text);
-}
-
-void Console::clear_screen() {
-  asked_ = false;
-  for (auto& row : frame_.cells)
-    row.fill(Cell{' ', attr_});
-  move_to(1, 1);
-}
-
-void Console::cursor_on() {
-  frame_.cursor_visible = true;
-}
-
-void Console::cursor_off() {
-  frame_.cursor_visible = false;
-}
-
-void Console::set_colors(Colors colors) {
-  attr_ = make_attr(colors);
-}
-
-void Console::draw_box(Colors colors, const Area& corners, const char glyphs[6]) {
-  // glyphs: top-left, horizontal, top-right, vertical, bottom-left, bottom-right
-  const int top = corners.top, left = corners.left, bottom = corners.bottom, right = corners.right;
-  uint8_t saved = attr_;
-  set_colors(colors);
-  auto edge = [&](int row, char first, char last) {
-    move_to(row, left);
-    write(std::string_view(&first, 1));
-    for (int col = left + 1; col <= right - 1; ++col)
-      write(std::string_view(&glyphs[1], 1));
-    move_to(row, right);
-    write(std::string_view(&last, 1));
-  };
-  edge(top, glyphs[0], glyphs[2]);
-  for (int row = top + 1; row <= bottom - 1; ++row) {
-    write_at(row, left, std::string_view(&glyphs[3], 1));
-    write_at(row, right, std::string_view(&glyphs[3], 1));
-  }
-  edge(bottom, glyphs[4], glyphs[5]);
-  attr_ = saved;
-}
-
-void Console::draw_double_box(Colors colors, const Area& corners) {
-  static const char kGlyphs[6] = {cp::kDoubleTopLeft,    cp::kDoubleHorizontal,
-                                  cp::kDoubleTopRight,   cp::kDoubleVertical,
-                                  cp::kDoubleBottomLeft, cp::kDoubleBottomRight};
-  draw_box(colors, corners, kGlyphs);
-}
-
-void Console::draw_single_box(Colors colors, const Area& corners) {
-  static const char kGlyphs[6] = {cp::kSingleTopLeft,    cp::kSingleHorizontal,
-                                  cp::kSingleTopRight,   cp::kSingleVertical,
-                                  cp::kSingleBottomLeft, cp::kSingleBottomRight};
-  draw_box(colors, corners, kGlyphs);
-}
-
-void Console::blank_area(const Area& area) {
-  set_colors(colors::kNormal);
-  const std::string blanks(std::max(area.right - area.left + 1, 0), ' ');
-  for (int row = area.top; row <= area.bottom; ++row)
-    write_at(row, area.left, blanks);
-}
-
-void Console::open_field(const Area& field) {
-  blank_area(field);
-  move_to(field.top, field.left);
-}
-
-void Console::blank_with_cursor_off(const Area& area) {
-  cursor_off();
-  blank_area(area);
-  cursor_on();
-}
-
-void Console::clear_message_area() {
-  blank_with_cursor_off(kMessageArea);
-}
-
-void Console::clear_status_line() {
-  blank_with_cursor_off(kStatusLine);
-}
 
 void Console::show_message(int row, int col, Colors colors, std::string_view text, Bell bell) {
   set_colors(colors);
@@ -138,9 +30,10 @@ int Console::get_raw_key() {
     scan_pending_ = false;
     return keys_.read_byte();
   }
-  if (!asked_ && display_.asks_questions()) {
+  if (!(asked_ && asked_at_ == changes()) && display_.asks_questions()) {
     display_.ask(question());
     asked_ = true;
+    asked_at_ = changes();
   }
   int key;
   try {
@@ -182,27 +75,6 @@ std::string Console::question() const {
   return words.empty() ? "waiting for a key" : words;
 }
 
-std::string Console::screen_words(std::initializer_list<Area> areas) const {
-  std::string words;
-  for (const Area& area : areas) {
-    for (int row = area.top; row <= area.bottom; ++row) {
-      std::string text = text_at(row, area.left, area.right);
-      bool blank = true;  // the last character kept, or the start
-      for (char c : text) {
-        if (c == ' ') {
-          blank = true;
-          continue;
-        }
-        if (blank && !words.empty())
-          words += ' ';
-        blank = false;
-        words += c;
-      }
-    }
-  }
-  return words;
-}
-
 int Console::read_key() {
   int key = get_raw_key();
   if (key != 0)
@@ -231,29 +103,15 @@ bool Console::key_ready() {
   return false;
 }
 
-void Console::put_console_char(uint8_t ch) {
-  int row = frame_.cursor_row;
-  int col = frame_.cursor_col;
-  if (row >= 1 && row <= kScreenRows && col >= 1 && col <= kScreenCols)
-    frame_.cells[row - 1][col - 1].ch = ch;
-  if (++col > kScreenCols && row < kScreenRows) {
-    col = 1;
-    ++row;
-  }
-  frame_.cursor_row = row;
-  frame_.cursor_col = std::min(col, kScreenCols);
-}
-
 void Console::echo_key(int ch) {
   if (ch == 7) {
     beep();
     return;
   }
-  put_console_char(static_cast<uint8_t>(ch));
+  put_char(static_cast<uint8_t>(ch));
 }
 
 void Console::beep() {
-  ++bells_;
   display_.bell();
 }
 
@@ -262,21 +120,19 @@ void Console::read_line(std::string& line, size_t capacity) {
   // The field runs from the cursor to the message area's last column (the
   // frame stands after it). A line too long for it shows its end, with the
   // cursor on the field's last cell.
-  const int row = frame_.cursor_row;
-  const int first = frame_.cursor_col;
+  const int row = frame().cursor_row;
+  const int first = frame().cursor_col;
   const int last = std::max(first, kMessageArea.right);
   const size_t room = static_cast<size_t>(last - first);  // characters before the last cell
   auto show_end = [&] {
-    frame_.cursor_row = row;
-    frame_.cursor_col = first;
+    move_to(row, first);
     for (size_t i = line.size() - std::min(line.size(), room); i < line.size(); ++i)
-      put_console_char(static_cast<uint8_t>(line[i]));
-    const int cursor = frame_.cursor_col;
-    while (frame_.cursor_row == row && frame_.cursor_col < last)
-      put_console_char(' ');
-    put_console_char(' ');
-    frame_.cursor_row = row;
-    frame_.cursor_col = cursor;
+      put_char(static_cast<uint8_t>(line[i]));
+    const int cursor = frame().cursor_col;
+    while (frame().cursor_row == row && frame().cursor_col < last)
+      put_char(' ');
+    put_char(' ');
+    move_to(row, cursor);
   };
   auto erase_one = [&] {
     const bool scrolled = line.size() > room;
@@ -285,10 +141,10 @@ void Console::read_line(std::string& line, size_t capacity) {
       show_end();
       return;
     }
-    if (frame_.cursor_col > 1)
-      --frame_.cursor_col;
-    put_console_char(' ');
-    --frame_.cursor_col;
+    if (frame().cursor_col > 1)
+      move_to(frame().cursor_row, frame().cursor_col - 1);
+    put_char(' ');
+    move_to(frame().cursor_row, frame().cursor_col - 1);
   };
   for (;;) {
     int key = get_raw_key();
@@ -322,7 +178,7 @@ void Console::read_line(std::string& line, size_t capacity) {
     if (line.size() > room)
       show_end();
     else
-      put_console_char(static_cast<uint8_t>(key));
+      put_char(static_cast<uint8_t>(key));
   }
 }
 
@@ -336,43 +192,7 @@ void Console::restore_screen_mode() {
 }
 
 void Console::refresh() {
-  display_.present(frame_);
-}
-
-std::string frame_text(const Frame& frame, int row, int first, int last) {
-  std::string bytes;
-  for (int col = first; col <= last; ++col)
-    bytes += static_cast<char>(frame.cells[row - 1][col - 1].ch);
-  return glyphs_to_utf8(bytes);
-}
-
-std::string Console::text_at(int row, int first, int last) const {
-  return frame_text(frame_, row, first, last);
-}
-
-std::string Console::row_text(int row) const {
-  return text_at(row, 1, kScreenCols);
-}
-
-std::string Console::screen_text() const {
-  std::string out;
-  for (int row = 1; row <= kScreenRows; ++row) {
-    if (row > 1)
-      out += '\n';
-    out += row_text(row);
-  }
-  return out;
-}
-
-std::string Console::row_colors(int row) const {
-  static const char kHex[] = "0123456789abcdef";
-  std::string out;
-  for (int col = 1; col <= kScreenCols; ++col) {
-    uint8_t a = cell(row, col).attr;
-    out += kHex[attr_background(a) + (attr_blinks(a) ? 8 : 0)];
-    out += kHex[attr_foreground(a)];
-  }
-  return out;
+  display_.present(frame());
 }
 
 int upcase_key(int key) {

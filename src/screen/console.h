@@ -1,6 +1,7 @@
-// The screen kit: the in-memory 25x80 screen with its colours, boxes, areas,
-// bell and key input. Every screen of the program draws through it; tests
-// read the screen back from it.
+// The console: the screen together with the keys, the bell, the key wait's
+// question, the poll clock of the print run and the line editor. Every
+// operation that talks with the user goes through it; what it draws is the
+// Screen's.
 #pragma once
 
 #include <chrono>
@@ -10,30 +11,11 @@
 #include <string>
 #include <string_view>
 
-#include "screen/vocabulary.h"
+#include "screen/screen.h"
 #include "terminal/display.h"
-#include "terminal/frame.h"
 #include "terminal/keyboard.h"
 
 namespace rv {
-
-// Box-drawing characters and a few others, as code page 437 bytes.
-namespace cp {
-constexpr char kDoubleTopLeft = '\xC9';
-constexpr char kDoubleHorizontal = '\xCD';
-constexpr char kDoubleTopRight = '\xBB';
-constexpr char kDoubleVertical = '\xBA';
-constexpr char kDoubleBottomLeft = '\xC8';
-constexpr char kDoubleBottomRight = '\xBC';
-constexpr char kSingleTopLeft = '\xDA';
-constexpr char kSingleHorizontal = '\xC4';
-constexpr char kSingleTopRight = '\xBF';
-constexpr char kSingleVertical = '\xB3';
-constexpr char kSingleBottomLeft = '\xC0';
-constexpr char kSingleBottomRight = '\xD9';
-constexpr char kTeeLeft = '\xC3';   // ├
-constexpr char kTeeRight = '\xB4';  // ┤
-}  // namespace cp
 
 // The clock key_ready's poll interval is measured on.
 using Clock = std::function<std::chrono::steady_clock::time_point()>;
@@ -42,43 +24,11 @@ using Clock = std::function<std::chrono::steady_clock::time_point()>;
 // both.
 enum class Bell { none, before, after, before_and_after };
 
-class Console {
+class Console : public Screen {
  public:
   Console(Keyboard& keys, Display& display);
 
-  // --- Screen primitives -------------------------------------------------
-  // Moves the text position (and the cursor) to a 1-based row and column.
-  void move_to(int row, int col);
-  // Writes code page 437 text at the text position in the current colours and
-  // advances the position; text beyond column 80 is cut off.
-  void write(std::string_view text);
-  // move_to, then write.
-  void write_at(int row, int col, std::string_view text);
-  // Fills the whole screen with blanks in the current colours.
-  void clear_screen();
-  // Shows or hides the cursor.
-  void cursor_on();
-  void cursor_off();
-
-  // --- The kit -------------------------------------------------------------
-  // Sets the colour pair for positioned text (see screen/vocabulary.h).
-  void set_colors(Colors colors);
-  // Draws a double-line frame with its corners on the area's corners, in the
-  // given colours; the current colours are kept.
-  void draw_double_box(Colors colors, const Area& corners);
-  // The same with single lines.
-  void draw_single_box(Colors colors, const Area& corners);
-  // Blanks an area in normal colours and leaves those colours; the cursor is
-  // not switched.
-  void blank_area(const Area& area);
-  // An input field: blanks it (blank_area) and puts the cursor on its first
-  // cell.
-  void open_field(const Area& field);
-  // Blanks the message area (rows 16-23, columns 2-79) with the cursor off
-  // meanwhile; leaves normal colours.
-  void clear_message_area();
-  // Blanks the status line (row 25, columns 2-79) likewise.
-  void clear_status_line();
+  // --- Messages ------------------------------------------------------------
   // Writes a message at (row, col) in the given colours, with the bell where
   // asked; the colours stay those of the message.
   void show_message(int row, int col, Colors colors, std::string_view text, Bell bell);
@@ -107,8 +57,8 @@ class Console {
                : 0;
   }
   void skip_key_checks(int count) { poll_calls_ += static_cast<unsigned>(count); }
-  // Console output of one character at the cursor, keeping the colours the
-  // cell already has; 7 sounds the bell instead.
+  // Console output of one character at the cursor (Screen::put_char); 7
+  // sounds the bell instead.
   void echo_key(int ch);
   // Sounds the bell.
   void beep();
@@ -124,10 +74,6 @@ class Console {
   // What the next key wait asks, in words (UTF-8); without it a wait asks
   // what the message area and the status line say.
   void set_question(std::string question);
-  // The words of some areas of the screen: each row without its outer
-  // blanks and with runs of blanks made one, the rows that are not blank
-  // joined by a blank, as UTF-8.
-  std::string screen_words(std::initializer_list<Area> areas) const;
 
   // Switches to text mode 2, 3 or 7; returns false when the display can't.
   bool set_screen_mode(int mode);
@@ -142,7 +88,7 @@ class Console {
   bool can_hand_over() const { return display_.can_hand_over(); }
   // Gives the terminal to another program; the first `keep_rows` rows of the
   // screen stay shown above what it writes.
-  void hand_over(int keep_rows) { display_.hand_over(frame_, keep_rows); }
+  void hand_over(int keep_rows) { display_.hand_over(frame(), keep_rows); }
   // Takes the terminal back after that program; the next refresh shows the
   // whole screen.
   void take_back() { display_.take_back(); }
@@ -160,23 +106,7 @@ class Console {
   // ports use it to push out what they have gathered).
   void set_before_wait(std::function<void()> hook) { before_wait_ = std::move(hook); }
 
-  // --- Reading the screen back (tests and the renderer) -----------------
-  const Frame& frame() const { return frame_; }
-  const Cell& cell(int row, int col) const { return frame_.cells[row - 1][col - 1]; }
-  // One row as UTF-8 glyphs, all 80 columns.
-  std::string row_text(int row) const;
-  // Columns first..last of one row as UTF-8 glyphs.
-  std::string text_at(int row, int first, int last) const;
-  // The whole screen, rows joined by '\n'.
-  std::string screen_text() const;
-  // One row's colours, a hex digit pair "bf" per cell (b background 0-7 plus 8
-  // when blinking, f foreground), 160 characters.
-  std::string row_colors(int row) const;
-  int current_attr() const { return attr_; }
-  int bells() const { return bells_; }
-
  private:
-  void put_console_char(uint8_t ch);
   // The question of the wait about to begin.
   std::string question() const;
   // One key byte from the keyboard, dropping whole keys (with the bell)
@@ -184,14 +114,9 @@ class Console {
   int next_key_byte();
   // Drops the key that begins with `first_byte`, with the bell.
   void drop_key(int first_byte);
-  void draw_box(Colors colors, const Area& corners, const char glyphs[6]);
-  void blank_with_cursor_off(const Area& area);
 
   Keyboard& keys_;
   Display& display_;
-  Frame frame_;
-  uint8_t attr_ = make_attr(colors::kNormal);
-  int bells_ = 0;
   std::chrono::milliseconds poll_interval_{0};
   std::chrono::steady_clock::time_point next_poll_{};
   Clock clock_ = [] { return std::chrono::steady_clock::now(); };
@@ -200,14 +125,12 @@ class Console {
   unsigned poll_calls_ = 0;
   std::function<void()> before_wait_;
   std::string question_;       // set_question's, until the wait that asks it
-  bool asked_ = false;         // the screen has not changed since the last question
+  bool asked_ = false;         // the question has been asked...
+  unsigned asked_at_ = 0;      // ... when the screen had changed this often
   bool scan_pending_ = false;  // the last byte given was 0: the scan code is next
 };
 
 // The upper-case letter for a letter key; 7 for any other key.
 int upcase_key(int key);
-
-// Columns first..last of one row of a frame as UTF-8 glyphs.
-std::string frame_text(const Frame& frame, int row, int first, int last);
 
 }  // namespace rv

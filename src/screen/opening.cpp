@@ -4,6 +4,7 @@
 #include <string>
 
 #include "model/version.h"
+#include "screen/patterns.h"
 
 namespace rv {
 namespace {
@@ -44,17 +45,10 @@ int choose_screen_mode(Console& con) {
   con.write_at(10, 23, "RectoVER has found a COLOR Adapter.");
   con.write_at(12, 19, "Are you using a MONOCHROME or B&W Monitor?");
   con.write_at(14, 37, "Y or N");
-  for (;;) {
-    con.move_to(16, kInputColumn);
-    int key = con.read_key();
-    if (key == 'N' || key == 'n')
-      return 3;
-    if (key == 'Y' || key == 'y') {
-      con.set_screen_mode(2);
-      return 2;
-    }
-    con.beep();
-  }
+  if (read_choice(con, 16, "YN", Leaving::refused).index == 1)
+    return 3;
+  con.set_screen_mode(2);
+  return 2;
 }
 
 void show_opening_screen(Console& con) {

@@ -51,23 +51,35 @@ std::string format_number(const char* format, int value) {
 }
 
 Choice read_choice(Console& con, int row, std::string_view accepted, Leaving leaving) {
+  ChoiceRules rules;
+  rules.leaving = leaving;
+  return read_choice(con, row, accepted, rules);
+}
+
+Choice read_choice(Console& con, int row, std::string_view accepted, const ChoiceRules& rules) {
   for (;;) {
     con.set_colors(colors::kNormal);
-    con.move_to(row, kInputColumn);
+    con.move_to(row, rules.column);
+    if (!rules.question.empty())
+      con.set_question(rules.question);
     int key = con.read_key();
-    if ((key == kKeyEnter || key == kKeyEsc) && leaving == Leaving::allowed)
+    if ((key == kKeyEnter || key == kKeyEsc) && rules.leaving == Leaving::allowed)
       return Choice{};
     for (size_t i = 0; i < accepted.size(); ++i) {
       if (fold_case(key) == fold_case(static_cast<unsigned char>(accepted[i])))
         return Choice{key, static_cast<int>(i)};
     }
+    if (rules.others == OtherKeys::ignored)
+      continue;
     con.beep();
+    if (rules.others == OtherKeys::end)
+      return Choice{};
   }
 }
 
-void echo_choice(Console& con, int row, int key) {
+void echo_choice(Console& con, int row, int key, int column) {
   con.set_colors(colors::kNormal);
-  con.move_to(row, kInputColumn);
+  con.move_to(row, column);
   con.echo_key(key);
 }
 

@@ -41,17 +41,35 @@ struct Choice {
   explicit operator bool() const { return index >= 0; }
 };
 
-// The choice dialog: waits with the cursor at (row, kInputColumn) in normal
-// colours for one of the `accepted` keys (letters count in either case);
-// Enter or Esc leave unless leaving is refused; any other key, special keys
-// included, rings the bell and the wait goes on.
+// What a key that is not accepted does: rings the bell and the wait goes on;
+// goes by unheard; or rings the bell and ends the choice without an answer.
+enum class OtherKeys { refused, ignored, end };
+
+// How a choice waits, where the dialog's own question differs from the usual.
+struct ChoiceRules {
+  Leaving leaving = Leaving::allowed;
+  OtherKeys others = OtherKeys::refused;
+  int column = kInputColumn;  // where the cursor waits, on the choice's row
+  std::string question;       // the question of every wait; empty: the screen's words
+};
+
+// The choice dialog, the one way a dialog asks for one key of a few: waits
+// with the cursor at (row, kInputColumn) in normal colours for one of the
+// `accepted` keys (letters count in either case); Enter or Esc leave unless
+// leaving is refused; any other key, special keys included, rings the bell
+// and the wait goes on.
 Choice read_choice(Console& con,
                    int row,
                    std::string_view accepted,
                    Leaving leaving = Leaving::allowed);
 
-// Echoes an accepted key at the input position (row, kInputColumn).
-void echo_choice(Console& con, int row, int key);
+// The same under other rules: the cursor at (row, rules.column); a key that
+// is not accepted, Enter and Esc among them when leaving is refused, does
+// what rules.others says.
+Choice read_choice(Console& con, int row, std::string_view accepted, const ChoiceRules& rules);
+
+// Echoes an accepted key at the input position (row, column).
+void echo_choice(Console& con, int row, int key, int column = kInputColumn);
 
 // How a number entry reads its line: a real number; a real number truncated
 // toward zero; or an integer.

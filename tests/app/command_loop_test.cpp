@@ -25,7 +25,7 @@ constexpr int kCursorUp = 72;
 // may also act at a given wait (before that key is taken).
 struct MenuFixture {
   testing::TestProgram t;
-  testing::KeyWaits waits{t.con};
+  testing::KeyWaits waits{t.con, t.display};
   std::vector<Frame>& screens = waits.screens;  // the screen at each key wait
   std::vector<int>& bells = waits.bells;        // bell count at each key wait
   std::vector<std::function<void()>>& at_wait = waits.at_wait;
@@ -58,7 +58,7 @@ struct MenuFixture {
   std::string row_at(size_t wait, int row) const { return text_at(wait, row); }
   // The last key wait: where the loop waits after the scripted keys.
   size_t last() const { return screens.size() - 1; }
-  std::string now(int row) const { return t.con.row_text(row); }
+  std::string now(int row) const { return testing::row_text(t.con, row); }
 };
 
 const std::string kBlankArea = "│" + std::string(78, ' ') + "│";
@@ -76,7 +76,7 @@ TEST(CommandLoopTest, QuitsAtOnceWhenASettingsFileIsNamed) {
     m.t.p.settings.chars_per_line = 99;  // changed since; no question all the same
     m.t.keys.type(key);
     EXPECT_TRUE(m.run());
-    EXPECT_EQ(m.t.con.bells(), 0);
+    EXPECT_EQ(m.t.display.bells(), 0);
     EXPECT_EQ(m.now(18), kBlankArea);
   }
 }
@@ -104,7 +104,7 @@ TEST(CommandLoopTest, QuitQuestionWithoutASettingsFile) {
     for (int k : c.keys)
       m.t.keys.key(k);
     EXPECT_EQ(m.run(), c.quits);
-    EXPECT_EQ(m.t.con.bells(), c.bells);
+    EXPECT_EQ(m.t.display.bells(), c.bells);
     // The question as it stood when its first key was read, with the echo.
     EXPECT_EQ(m.text_at(1, 13, 29, 50), "Your Selection ──»  Q ");
     EXPECT_EQ(m.row_at(1, 18),
@@ -247,7 +247,7 @@ TEST(CommandLoopTest, AfterDReadsASettingsFileQQuitsAtOnce) {
   const size_t q = m.last();
   EXPECT_EQ(m.text_at(q, 8, 32, 35), "  70");
   EXPECT_EQ(m.text_at(q, 9, 71, 76), "DOUBLE");
-  EXPECT_EQ(m.t.con.bells(), 0);
+  EXPECT_EQ(m.t.display.bells(), 0);
 }
 
 TEST(CommandLoopTest, PrintsWithPAndKeepsItsStatusMessageUntilTheNextAcceptedKey) {

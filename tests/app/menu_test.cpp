@@ -30,12 +30,12 @@ std::vector<DrawnKey> drawn_keys(const testing::TestProgram& t) {
   std::vector<DrawnKey> keys;
   for (int row = 2; row <= kSelectionRow - 1; ++row) {
     for (int col : {4, 42}) {
-      const Cell& cell = t.con.cell(row, col);
+      const Cell& cell = testing::cell(t.con, row, col);
       if (cell.attr == make_attr(colors::kEmphasis) && cell.ch >= 'A' && cell.ch <= 'Z')
         keys.push_back({{static_cast<char>(cell.ch)}, row, col, {}});
     }
   }
-  std::string help = t.con.text_at(kHelpRow, kMainFrame.left + 1, kMainFrame.right - 1);
+  std::string help = testing::text_at(t.con, kHelpRow, kMainFrame.left + 1, kMainFrame.right - 1);
   const std::string lead = "Pick Letter or:";
   EXPECT_EQ(help.substr(0, lead.size()), lead);
   help = help.substr(lead.size());
@@ -76,8 +76,8 @@ TEST(MenuTest, EveryDrawnKeyHasItsCommandAndEveryCommandIsDrawn) {
     if (d.row != 0) {
       EXPECT_EQ(c->row, d.row);
       EXPECT_EQ(c->key_column, d.column);
-      EXPECT_EQ(t.con.text_at(d.row, c->label_column,
-                              c->label_column + static_cast<int>(c->label.size()) - 1),
+      EXPECT_EQ(testing::text_at(t.con, d.row, c->label_column,
+                                 c->label_column + static_cast<int>(c->label.size()) - 1),
                 c->label);
     } else {
       EXPECT_EQ(c->hint, d.hint);
@@ -106,7 +106,7 @@ std::string spoken(const Frame& frame) {
 // What a command says at its first key wait, or when it ends without one.
 template <typename Run>
 std::string first_words(testing::TestProgram& t, Run run, size_t wait) {
-  testing::KeyWaits waits(t.con);
+  testing::KeyWaits waits(t.con, t.display);
   try {
     run();
   } catch (const InputEnded&) {

@@ -293,7 +293,7 @@ TEST_F(StartupFilesTest, PrintSwitchPrintsOnceWithoutAsking) {
   // Defaults: 66 body lines on a 66-line form, no margin, no page numbers.
   EXPECT_EQ(t.printed(), testing::kSetup11 + "A short report.\r\n" + testing::blanks(65));
   EXPECT_EQ(t.ports.ports[0].job_ends.size(), 1u);
-  EXPECT_EQ(t.con.text_at(17, 2, 79), std::string(78, ' '));  // no question asked
+  EXPECT_EQ(testing::text_at(t.con, 17, 2, 79), std::string(78, ' '));  // no question asked
 }
 
 }  // namespace

@@ -61,12 +61,12 @@ TEST(AdjustBodyLinesTest, KeepsTheSpareLinesOfThePage) {
     s.page_numbering = static_cast<int16_t>(c.page_numbering);
     s.body_lines = static_cast<int16_t>(c.old_body);
     std::vector<std::string> at_bell;
-    t.display.on_bell = [&] { at_bell.push_back(t.con.row_text(25)); };
+    t.display.on_bell = [&] { at_bell.push_back(testing::row_text(t.con, 25)); };
     adjust_body_lines(t.p, c.change, c.old_body, c.old_spacing, c.old_length);
     EXPECT_EQ(s.body_lines, c.body);
     // The message, also when nothing changed, with the bell after it.
-    EXPECT_EQ(t.con.row_text(25), status_row(17, kAdjusted));
-    EXPECT_EQ(t.con.cell(25, 17).attr, make_attr(4, 15));
+    EXPECT_EQ(testing::row_text(t.con, 25), status_row(17, kAdjusted));
+    EXPECT_EQ(testing::cell(t.con, 25, 17).attr, make_attr(4, 15));
     EXPECT_EQ(at_bell, std::vector<std::string>{status_row(17, kAdjusted)});
   }
 }
@@ -91,8 +91,9 @@ TEST(AdjustForPageNumbersTest, TakesOrGivesBackTwoLines) {
     t.p.settings.body_lines = static_cast<int16_t>(c.old_body);
     adjust_for_page_numbers(t.p, c.on);
     EXPECT_EQ(t.p.settings.body_lines, c.body);
-    EXPECT_EQ(t.con.row_text(25), c.message ? status_row(c.col, c.message) : std::string(80, ' '));
-    EXPECT_EQ(t.con.bells(), 0);
+    EXPECT_EQ(testing::row_text(t.con, 25),
+              c.message ? status_row(c.col, c.message) : std::string(80, ' '));
+    EXPECT_EQ(t.display.bells(), 0);
   }
 }
 

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "app/menu.h"
 #include "dialogs/geometry.h"
 #include "model/settings.h"
 #include "screen/settings_panel.h"
 #include "support/test_program.h"
-#include "app/menu.h"
 
 namespace rv {
 namespace {
@@ -51,13 +51,13 @@ TEST(CheckPageWidthTest, CentresTheLineOrRefusesTooNarrowAForm) {
     check_page_width(t.p);
     EXPECT_EQ(t.p.settings.left_margin, c.left_margin);
     EXPECT_EQ(t.p.settings.font_style, c.font_style);
-    EXPECT_EQ(t.con.bells(), 1);
+    EXPECT_EQ(t.display.bells(), 1);
     const std::string message = c.narrow ? kTooNarrow : kCentred;
     const int col = c.narrow ? 9 : 12;
     std::string want = std::string(col - 2, ' ') + message;
     want += std::string(78 - want.size(), ' ');
-    EXPECT_EQ(t.con.text_at(25, 2, 79), want);  // row 25 blanked first
-    EXPECT_EQ(t.con.cell(25, col).attr, make_attr(4, 15));
+    EXPECT_EQ(testing::text_at(t.con, 25, 2, 79), want);  // row 25 blanked first
+    EXPECT_EQ(testing::cell(t.con, 25, col).attr, make_attr(4, 15));
     EXPECT_EQ(t.keys.remaining(), 0u);
   }
 }
@@ -72,8 +72,8 @@ TEST(CheckPageWidthTest, DoubleSidedSetsNoMarginAndNoMessage) {
   t.con.write_at(25, 2, "old message");
   check_page_width(t.p);
   EXPECT_EQ(t.p.settings.left_margin, 0);
-  EXPECT_EQ(t.con.text_at(25, 1, 80), std::string(80, ' '));
-  EXPECT_EQ(t.con.bells(), 0);
+  EXPECT_EQ(testing::text_at(t.con, 25, 1, 80), std::string(80, ' '));
+  EXPECT_EQ(t.display.bells(), 0);
 }
 
 TEST(CheckPageWidthTest, TheStyleDialogRepeatsTheTestUntilALineFitsOrTheUserLeaves) {
@@ -87,9 +87,9 @@ TEST(CheckPageWidthTest, TheStyleDialogRepeatsTheTestUntilALineFitsOrTheUserLeav
   check_page_width(t.p);
   EXPECT_EQ(t.p.settings.font_style, 4);
   EXPECT_EQ(t.p.settings.left_margin, -20);
-  EXPECT_EQ(t.con.bells(), 2);
-  EXPECT_EQ(t.con.text_at(25, 9, 71), kTooNarrow);
-  EXPECT_EQ(t.con.text_at(17, 2, 79), std::string(78, ' '));
+  EXPECT_EQ(t.display.bells(), 2);
+  EXPECT_EQ(testing::text_at(t.con, 25, 9, 71), kTooNarrow);
+  EXPECT_EQ(testing::text_at(t.con, 17, 2, 79), std::string(78, ' '));
   EXPECT_EQ(t.keys.remaining(), 0u);
 
   // A style that fits ends it with the centring message.
@@ -101,8 +101,8 @@ TEST(CheckPageWidthTest, TheStyleDialogRepeatsTheTestUntilALineFitsOrTheUserLeav
   check_page_width(u.p);
   EXPECT_EQ(u.p.settings.font_style, 1);
   EXPECT_EQ(u.p.settings.left_margin, 7);  // (102 - 87) / 2
-  EXPECT_EQ(u.con.text_at(25, 12, 68), kCentred);
-  EXPECT_EQ(u.con.bells(), 2);
+  EXPECT_EQ(testing::text_at(u.con, 25, 12, 68), kCentred);
+  EXPECT_EQ(u.display.bells(), 2);
 }
 
 TEST(CheckPageWidthTest, ALongPasteOfStylesThatDoNotFitKeepsAsking) {
@@ -116,8 +116,8 @@ TEST(CheckPageWidthTest, ALongPasteOfStylesThatDoNotFitKeepsAsking) {
   check_page_width(t.p);
   EXPECT_EQ(t.p.settings.font_style, 4);
   EXPECT_EQ(t.p.settings.left_margin, -20);
-  EXPECT_EQ(t.con.bells(), 1000001);
-  EXPECT_EQ(t.con.text_at(17, 2, 79), std::string(78, ' '));
+  EXPECT_EQ(t.display.bells(), 1000001);
+  EXPECT_EQ(testing::text_at(t.con, 17, 2, 79), std::string(78, ' '));
   EXPECT_EQ(t.keys.remaining(), 0u);
 }
 

@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "app/menu.h"
 #include "model/settings.h"
 #include "screen/settings_panel.h"
 #include "support/key_waits.h"
 #include "support/test_program.h"
-#include "app/menu.h"
 
 namespace rv {
 namespace {
@@ -17,7 +17,7 @@ TEST(FontStyleTest, ShowsTheStylesAndWaitsAtItsInputPosition) {
   TestProgram t;
   apply_default_settings(t.p.settings);
   draw_main_menu(t.p);
-  testing::KeyWaits waits(t.con);
+  testing::KeyWaits waits(t.con, t.display);
   t.keys.special(72).type("x").key(13);  // cursor up, a letter, Enter
   ask_font_style(t.p);
 
@@ -37,11 +37,11 @@ TEST(FontStyleTest, ShowsTheStylesAndWaitsAtItsInputPosition) {
   for (size_t w = 0; w < waits.count(); ++w)
     EXPECT_EQ(waits.cursor(w), 2140) << w;
   // Two refused keys rang; Enter left the style and blanked the area.
-  EXPECT_EQ(t.con.bells(), 2);
+  EXPECT_EQ(t.display.bells(), 2);
   EXPECT_EQ(t.p.settings.font_style, 0);
   EXPECT_EQ(t.p.settings.left_margin, 0);  // no check_page_width ran
   for (int row = 16; row <= 23; ++row)
-    EXPECT_EQ(t.con.text_at(row, 2, 79), std::string(78, ' ')) << row;
+    EXPECT_EQ(testing::text_at(t.con, row, 2, 79), std::string(78, ' ')) << row;
 }
 
 TEST(FontStyleTest, ADigitSetsTheStyleAndCentresTheLine) {
@@ -60,8 +60,9 @@ TEST(FontStyleTest, ADigitSetsTheStyleAndCentresTheLine) {
     ask_font_style(t.p);
     EXPECT_EQ(t.p.settings.font_style, c.style);
     EXPECT_EQ(t.p.settings.left_margin, c.left_margin);
-    EXPECT_NE(t.con.row_text(25).find("Horizontal Margin has been adjusted"), std::string::npos);
-    EXPECT_EQ(t.con.text_at(21, 2, 79), std::string(78, ' '));
+    EXPECT_NE(testing::row_text(t.con, 25).find("Horizontal Margin has been adjusted"),
+              std::string::npos);
+    EXPECT_EQ(testing::text_at(t.con, 21, 2, 79), std::string(78, ' '));
   }
 }
 
@@ -72,7 +73,7 @@ TEST(FontStyleTest, EscLeavesTheStyle) {
   t.keys.key(27);
   ask_font_style(t.p);
   EXPECT_EQ(t.p.settings.font_style, 7);
-  EXPECT_EQ(t.con.bells(), 0);
+  EXPECT_EQ(t.display.bells(), 0);
 }
 
 }  // namespace

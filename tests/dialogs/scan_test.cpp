@@ -4,12 +4,12 @@
 
 #include <cstdio>
 
+#include "app/menu.h"
 #include "model/settings.h"
 #include "print/print_helpers.h"
 #include "screen/settings_panel.h"
 #include "support/temp_dir.h"
 #include "support/test_program.h"
-#include "app/menu.h"
 
 namespace rv {
 namespace {
@@ -77,13 +77,13 @@ TEST(ScanTest, MeasuresTheLongestEndedLine) {
     // the line is centred.
     char panel[8];
     std::snprintf(panel, sizeof panel, "%4d", c.chars_per_line);
-    EXPECT_EQ(f.con.text_at(8, 32, 35), panel);
-    EXPECT_EQ(f.con.text_at(18, 2, 79), std::string(78, ' '));
-    EXPECT_EQ(f.con.text_at(19, 2, 79), std::string(78, ' '));
+    EXPECT_EQ(testing::text_at(f.con, 8, 32, 35), panel);
+    EXPECT_EQ(testing::text_at(f.con, 18, 2, 79), std::string(78, ' '));
+    EXPECT_EQ(testing::text_at(f.con, 19, 2, 79), std::string(78, ' '));
     EXPECT_EQ(f.p.settings.left_margin, (85 - c.chars_per_line) / 2);
-    EXPECT_EQ(f.con.row_text(25), std::string(11, ' ') +
-                                      " Horizontal Margin has been adjusted for centered lines. " +
-                                      std::string(12, ' '));
+    EXPECT_EQ(testing::row_text(f.con, 25),
+              std::string(11, ' ') + " Horizontal Margin has been adjusted for centered lines. " +
+                  std::string(12, ' '));
   }
 }
 
@@ -146,11 +146,11 @@ TEST(ScanTest, AnUnreadableDocumentChangesNothing) {
     EXPECT_EQ(f.p.settings.chars_per_line, 77);
     EXPECT_EQ(f.p.settings.body_lines, 60);
     EXPECT_EQ(f.p.settings.left_margin, 5);
-    EXPECT_EQ(f.con.text_at(17, 2, 79), std::string(78, ' '));
-    EXPECT_EQ(f.con.row_text(25), std::string(14, ' ') +
-                                      " The document could not be opened; MLL was not run. " +
-                                      std::string(14, ' '));
-    EXPECT_EQ(f.con.bells(), 1);
+    EXPECT_EQ(testing::text_at(f.con, 17, 2, 79), std::string(78, ' '));
+    EXPECT_EQ(testing::row_text(f.con, 25),
+              std::string(14, ' ') + " The document could not be opened; MLL was not run. " +
+                  std::string(14, ' '));
+    EXPECT_EQ(f.display.bells(), 1);
   }
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/menu.h"
 #include "dialogs/font_style.h"
 #include "dialogs/line_layout.h"
 #include "dialogs/page_numbers.h"
@@ -15,7 +16,6 @@
 #include "screen/settings_panel.h"
 #include "support/key_waits.h"
 #include "support/test_program.h"
-#include "app/menu.h"
 
 namespace rv {
 namespace {
@@ -52,7 +52,7 @@ struct Shown {
 // A dialog on the main menu with the defaults, changed by `before`.
 struct DialogRun {
   TestProgram t;
-  KeyWaits waits{t.con};
+  KeyWaits waits{t.con, t.display};
   PrintSettings expected;
 
   explicit DialogRun(const Change& before) {
@@ -73,14 +73,14 @@ struct DialogRun {
   }
   void expect_message_area_blank() const {
     for (int row = 16; row <= 23; ++row)
-      EXPECT_EQ(t.con.row_text(row), kBlankArea) << row;
+      EXPECT_EQ(testing::row_text(t.con, row), kBlankArea) << row;
   }
   // Row 25 with one message at `col`, or blank.
   void expect_status(int col, const char* message) const {
     std::string row(80, ' ');
     if (message)
       row.replace(col - 1, std::string(message).size(), message);
-    EXPECT_EQ(t.con.row_text(25), row);
+    EXPECT_EQ(testing::row_text(t.con, 25), row);
   }
 };
 
@@ -148,7 +148,7 @@ TEST(SettingDialogsTest, ChoiceDialogsShowTheirChoicesRefuseOtherKeysAndLeaveOnE
       EXPECT_EQ(d.t.p.settings, d.expected);
       d.expect_message_area_blank();
       d.expect_status(0, nullptr);
-      EXPECT_EQ(d.t.con.bells(), 2);
+      EXPECT_EQ(d.t.display.bells(), 2);
     }
   }
 }
@@ -260,7 +260,7 @@ TEST(SettingDialogsTest, NumberEntriesAskAgainWithTheFieldBlankedUntilInRange) {
         wait += c.refused[i].size() + 1;
     }
     EXPECT_EQ(d.waits.count(), wait + 1);
-    EXPECT_EQ(d.t.con.bells(), 0);
+    EXPECT_EQ(d.t.display.bells(), 0);
     EXPECT_EQ(d.t.p.settings, d.expected);
     d.expect_message_area_blank();
     d.expect_status(0, nullptr);
@@ -444,7 +444,7 @@ TEST(SettingDialogsTest, AnswersChangeTheSettingsAndRunTheirRules) {
       c.after(d.expected);
     EXPECT_EQ(d.t.p.settings, d.expected);
     EXPECT_EQ(d.t.keys.remaining(), 0u);
-    EXPECT_EQ(d.t.con.bells(), c.bells);
+    EXPECT_EQ(d.t.display.bells(), c.bells);
     d.expect_status(c.status_col, c.status);
     d.expect_message_area_blank();
   }
@@ -492,12 +492,12 @@ TEST(SettingDialogsTest, MarginAndGutterInTheWrongModeOnlySaySo) {
     DialogRun d([&](PrintSettings& s) { s.double_sided = static_cast<int16_t>(c.double_sided); });
     d.t.con.write_at(18, 10, "left standing");
     std::vector<std::string> at_bell;
-    d.t.display.on_bell = [&] { at_bell.push_back(d.t.con.text_at(25, 1, 80)); };
+    d.t.display.on_bell = [&] { at_bell.push_back(testing::text_at(d.t.con, 25, 1, 80)); };
     c.dialog(d.t.p);
     d.expect_status(c.col, c.message);
-    EXPECT_EQ(d.t.con.cell(25, c.col).attr, make_attr(colors::kStatus));
+    EXPECT_EQ(testing::cell(d.t.con, 25, c.col).attr, make_attr(colors::kStatus));
     EXPECT_EQ(at_bell, std::vector<std::string>{std::string(80, ' ')});  // bell before the text
-    EXPECT_EQ(d.t.con.text_at(18, 10, 22), "left standing");
+    EXPECT_EQ(testing::text_at(d.t.con, 18, 10, 22), "left standing");
     EXPECT_EQ(d.t.p.settings, d.expected);
   }
 }

@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "app/menu.h"
 #include "files/settings_file.h"
 #include "model/settings.h"
 #include "screen/settings_panel.h"
 #include "support/temp_dir.h"
 #include "support/test_program.h"
-#include "app/menu.h"
 
 namespace rv {
 namespace {
@@ -39,7 +39,7 @@ class FileDialogTest : public ::testing::Test {
   }
   bool message_area_blank() const {
     for (int row = 16; row <= 23; ++row) {
-      if (t_.con.text_at(row, 2, 79) != std::string(78, ' '))
+      if (testing::text_at(t_.con, row, 2, 79) != std::string(78, ' '))
         return false;
     }
     return true;
@@ -104,7 +104,7 @@ TEST_F(FileDialogTest, DocumentFoundThroughRectoverAndTheMllQuestion) {
     ask_file_name(t.p, FileKind::document);
     EXPECT_EQ(t.p.doc_path, lib_ + "/REPORT.DOC");
     EXPECT_EQ(t.p.settings.chars_per_line, c.scanned ? kReportLongest : 80);
-    EXPECT_EQ(t.con.bells(), c.bells);
+    EXPECT_EQ(t.display.bells(), c.bells);
     EXPECT_EQ(t.keys.remaining(), 0u);
     if (c.scanned) {
       EXPECT_EQ(t.p.settings.left_margin, (85 - kReportLongest) / 2);
@@ -181,7 +181,7 @@ TEST_F(FileDialogTest, EscLeavesAsAnEmptyLineDoes) {
   EXPECT_EQ(t_.p.doc_path, "/old/OLD.DOC");
   EXPECT_TRUE(message_area_blank());
   EXPECT_EQ(t_.keys.remaining(), 0u);
-  EXPECT_EQ(t_.con.bells(), 0);
+  EXPECT_EQ(t_.display.bells(), 0);
 }
 
 TEST_F(FileDialogTest, TypedCodePage437ReachesTheFileSystemAsUtf8) {
@@ -190,7 +190,7 @@ TEST_F(FileDialogTest, TypedCodePage437ReachesTheFileSystemAsUtf8) {
   ask_file_name(t_.p, FileKind::document);
   EXPECT_EQ(t_.p.doc_path, work_ + "/r\xC3\xA9sum\xC3\xA9.DOC");
   show_settings_panel(t_.p);
-  EXPECT_NE(t_.con.row_text(2).find("résumé.DOC"), std::string::npos);
+  EXPECT_NE(testing::row_text(t_.con, 2).find("résumé.DOC"), std::string::npos);
 }
 
 TEST_F(FileDialogTest, DReadsASettingsFileAndLeavesItsPromptShown) {
@@ -204,8 +204,9 @@ TEST_F(FileDialogTest, DReadsASettingsFileAndLeavesItsPromptShown) {
   EXPECT_EQ(text_at(0, 17, 10, 52), "Enter the name of the Settings File to read");
   EXPECT_EQ(text_at(8, 21, 10, 24), "nothere.DPS    ");
   // The dialog's lines stay in the message area.
-  EXPECT_EQ(t_.con.text_at(17, 10, 52), "Enter the name of the Settings File to read");
-  EXPECT_EQ(t_.con.text_at(22, 10, 62), "Was NOT found, please try again or hit ENTER to abort");
+  EXPECT_EQ(testing::text_at(t_.con, 17, 10, 52), "Enter the name of the Settings File to read");
+  EXPECT_EQ(testing::text_at(t_.con, 22, 10, 62),
+            "Was NOT found, please try again or hit ENTER to abort");
   EXPECT_EQ(t_.keys.remaining(), 0u);
 }
 

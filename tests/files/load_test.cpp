@@ -26,8 +26,9 @@ bool message_at(const Console& con, int row, int col, const std::string& text) {
   std::string colors;
   for (size_t i = 0; i < text.size(); ++i)
     colors += "04";
-  return con.text_at(row, col, last) == text && con.text_at(row, col - 1, col - 1) == " " &&
-         con.row_colors(row).substr(2 * (col - 1), 2 * text.size()) == colors;
+  return testing::text_at(con, row, col, last) == text &&
+         testing::text_at(con, row, col - 1, col - 1) == " " &&
+         testing::row_colors(con, row).substr(2 * (col - 1), 2 * text.size()) == colors;
 }
 
 TEST(LoadStartFilesTest, OutcomeForTheSettings) {
@@ -70,12 +71,12 @@ TEST(LoadStartFilesTest, OutcomeForTheSettings) {
     EXPECT_EQ(t.p.settings_path, r.path_after);
     EXPECT_EQ(t.p.video_mode, 3);
     if (r.message) {
-      EXPECT_TRUE(message_at(t.con, 20, 16, r.message)) << t.con.row_text(20);
-      EXPECT_EQ(t.con.bells(), 1);
+      EXPECT_TRUE(message_at(t.con, 20, 16, r.message)) << testing::row_text(t.con, 20);
+      EXPECT_EQ(t.display.bells(), 1);
       EXPECT_TRUE(t.p.message_pending);
     } else {
-      EXPECT_EQ(t.con.screen_text().find_first_not_of(" \n"), std::string::npos);
-      EXPECT_EQ(t.con.bells(), 0);
+      EXPECT_EQ(testing::screen_text(t.con).find_first_not_of(" \n"), std::string::npos);
+      EXPECT_EQ(t.display.bells(), 0);
       EXPECT_FALSE(t.p.message_pending);
     }
   }
@@ -89,7 +90,7 @@ TEST(LoadStartFilesTest, DocumentIsTestedAndBothFailuresShowTogether) {
     load_start_files(t.p);
     EXPECT_EQ(t.p.doc_path, tmp.path("REPORT.DOC"));
     EXPECT_FALSE(t.p.message_pending);
-    EXPECT_EQ(t.con.bells(), 0);
+    EXPECT_EQ(t.display.bells(), 0);
   }
   // Missing; a directory; a FIFO (which must not hold up the start) and a
   // device, neither a file that can be read twice.
@@ -106,9 +107,9 @@ TEST(LoadStartFilesTest, DocumentIsTestedAndBothFailuresShowTogether) {
     t.p.doc_path = doc;
     t.p.settings_path = settings;
     load_start_files(t.p);
-    EXPECT_TRUE(message_at(t.con, 18, 10, kNoDocument)) << t.con.row_text(18);
-    EXPECT_TRUE(message_at(t.con, 20, 16, kProgramSettings)) << t.con.row_text(20);
-    EXPECT_EQ(t.con.bells(), 2);
+    EXPECT_TRUE(message_at(t.con, 18, 10, kNoDocument)) << testing::row_text(t.con, 18);
+    EXPECT_TRUE(message_at(t.con, 20, 16, kProgramSettings)) << testing::row_text(t.con, 20);
+    EXPECT_EQ(t.display.bells(), 2);
     EXPECT_TRUE(t.p.message_pending);
     EXPECT_EQ(t.p.doc_path, "");
     EXPECT_EQ(t.p.settings_path, "");

@@ -52,8 +52,8 @@ struct OutsideFixture {
   }
   // True when the whole menu with the current values is on the screen.
   bool menu_shown() const {
-    return t.con.row_text(1).find("RectoVER Main Menu") != std::string::npos &&
-           t.con.text_at(8, 32, 35) == "  70";
+    return testing::row_text(t.con, 1).find("RectoVER Main Menu") != std::string::npos &&
+           testing::text_at(t.con, 8, 32, 35) == "  70";
   }
 };
 
@@ -94,7 +94,7 @@ TEST(ViewDocumentTest, TheViewerGetsThePathAsOneArgumentAndTheMenuComesBack) {
     EXPECT_EQ(f.t.display.take_backs(), 1);
     EXPECT_TRUE(f.menu_shown());
     EXPECT_EQ(f.t.display.mode(), 3);  // the viewer leaves the mode alone
-    EXPECT_EQ(f.t.con.bells(), 0);
+    EXPECT_EQ(f.t.display.bells(), 0);
   }
 }
 
@@ -102,9 +102,10 @@ TEST(ViewDocumentTest, WithoutADocumentNothingStarts) {
   OutsideFixture f;
   f.tmp.write_program("bin/less", kViewerStandIn);
   f.alt('v');
-  EXPECT_EQ(f.t.con.row_text(25), OutsideFixture::status(27, " There is no file to VIEW. "));
-  EXPECT_EQ(f.t.con.cell(25, 27).attr, make_attr(4, 15));
-  EXPECT_EQ(f.t.con.bells(), 1);
+  EXPECT_EQ(testing::row_text(f.t.con, 25),
+            OutsideFixture::status(27, " There is no file to VIEW. "));
+  EXPECT_EQ(testing::cell(f.t.con, 25, 27).attr, make_attr(4, 15));
+  EXPECT_EQ(f.t.display.bells(), 1);
   EXPECT_EQ(f.t.display.hand_overs(), 0);
   EXPECT_EQ(f.out(), "<missing>");
 }
@@ -153,12 +154,13 @@ TEST(OutsideProgramsTest, AProgramThatCannotStartIsNamedOnTheStatusLine) {
 
     const std::string text = c.reason + (c.shell ? shell_end : viewer_end);
     const int col = c.shell ? 12 : 16;
-    EXPECT_EQ(f.t.con.row_text(25), OutsideFixture::status(col, text));
-    EXPECT_EQ(f.t.con.cell(25, col).attr, make_attr(4, 15));
-    EXPECT_EQ(f.t.con.bells(), 1);
+    EXPECT_EQ(testing::row_text(f.t.con, 25), OutsideFixture::status(col, text));
+    EXPECT_EQ(testing::cell(f.t.con, 25, col).attr, make_attr(4, 15));
+    EXPECT_EQ(f.t.display.bells(), 1);
     EXPECT_EQ(f.out(), "<missing>");
     if (c.shell) {  // no menu: the reminder lines stay for Z to clear
-      EXPECT_EQ(f.t.con.text_at(1, 10, 57), " Remeber to enter EXIT to return to RectoVER... ");
+      EXPECT_EQ(testing::text_at(f.t.con, 1, 10, 57),
+                " Remeber to enter EXIT to return to RectoVER... ");
       EXPECT_FALSE(f.menu_shown());
     } else {
       EXPECT_TRUE(f.menu_shown());
@@ -205,7 +207,7 @@ TEST(RunCommandShellTest, TheShellGetsTheReminderInItsPromptAndTheMenuComesBack)
     EXPECT_EQ(f.t.display.take_backs(), 2);
     EXPECT_EQ(f.t.display.mode(), 2);
     EXPECT_TRUE(f.menu_shown());
-    EXPECT_EQ(f.t.con.bells(), 0);
+    EXPECT_EQ(f.t.display.bells(), 0);
   }
 }
 

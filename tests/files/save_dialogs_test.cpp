@@ -13,6 +13,7 @@
 #include <fstream>
 #include <map>
 
+#include "app/menu.h"
 #include "files/settings_file.h"
 #include "model/settings.h"
 #include "screen/settings_panel.h"
@@ -21,7 +22,6 @@
 #include "support/test_program.h"
 #include "terminal/key_decoder.h"
 #include "text/cp437.h"
-#include "app/menu.h"
 
 namespace rv {
 namespace {
@@ -73,10 +73,10 @@ TEST(SaveSettingsDialogTest, WritesTheSettingsUnderTheTypedName) {
   EXPECT_EQ(f.screens[0].cursor_row, 20);
   EXPECT_EQ(f.screens[0].cursor_col, 17);
   for (int row = 16; row <= 23; ++row)
-    EXPECT_EQ(f.t.con.row_text(row), kBlankArea) << row;
-  EXPECT_EQ(f.t.con.bells(), 0);
+    EXPECT_EQ(testing::row_text(f.t.con, row), kBlankArea) << row;
+  EXPECT_EQ(f.t.display.bells(), 0);
   show_settings_panel(f.t.p);
-  EXPECT_EQ(f.t.con.text_at(3, 33, 41), "myset.DPS");
+  EXPECT_EQ(testing::text_at(f.t.con, 3, 33, 41), "myset.DPS");
 }
 
 TEST(SaveSettingsDialogTest, AnExistingFileIsReplacedOnlyAfterY) {
@@ -112,9 +112,9 @@ TEST(SaveSettingsDialogTest, AnExistingFileIsReplacedOnlyAfterY) {
   expected.chars_per_line = 70;
   EXPECT_EQ(f.tmp.read("OLD.DPS"), format_settings_line(expected));
   EXPECT_EQ(f.t.p.settings_path, "OLD.DPS");
-  EXPECT_EQ(f.t.con.bells(), 4);
-  EXPECT_EQ(f.t.con.row_text(21), kBlankArea);
-  EXPECT_EQ(f.t.con.row_text(25), std::string(80, ' '));
+  EXPECT_EQ(f.t.display.bells(), 4);
+  EXPECT_EQ(testing::row_text(f.t.con, 21), kBlankArea);
+  EXPECT_EQ(testing::row_text(f.t.con, 25), std::string(80, ' '));
 }
 
 TEST(SaveSettingsDialogTest, AnEmptyLineOrEscForgetsTheNameAndWritesNothing) {
@@ -126,7 +126,7 @@ TEST(SaveSettingsDialogTest, AnEmptyLineOrEscForgetsTheNameAndWritesNothing) {
     save_settings_dialog(f.t.p);
     EXPECT_EQ(f.t.p.settings_path, "");  // so Quit asks again
     EXPECT_TRUE(std::filesystem::is_empty(f.tmp.path()));
-    EXPECT_EQ(f.t.con.row_text(18), kBlankArea);
+    EXPECT_EQ(testing::row_text(f.t.con, 18), kBlankArea);
     EXPECT_EQ(f.t.keys.remaining(), 0u);
   }
 }
@@ -143,7 +143,7 @@ TEST(SaveSettingsDialogTest, AnUnshowableTypedCharacterRingsTheBell) {
   while (decoder.ready())
     f.t.keys.key(decoder.take());
   std::vector<int> bells_seen;  // the bells at each key wait
-  f.t.con.set_before_wait([&] { bells_seen.push_back(f.t.con.bells()); });
+  f.t.con.set_before_wait([&] { bells_seen.push_back(f.t.display.bells()); });
   save_settings_dialog(f.t.p);
   EXPECT_EQ(bells_seen, (std::vector<int>{0, 1, 2, 2}));
   EXPECT_EQ(f.t.p.settings_path, "x.DPS");
@@ -206,19 +206,19 @@ TEST(SaveFailureTest, WhatIsNoRegularFileIsRefusedUntouched) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
     f.t.con.clear_status_line();
-    const int bells = f.t.con.bells();
+    const int bells = f.t.display.bells();
     f.t.p.settings_path = "NAMED.DPS";
     f.t.keys.type(std::string(c.typed) + "\r");
     save_settings_dialog(f.t.p);
-    EXPECT_EQ(f.t.con.bells(), bells + 1);  // the failure's bell alone: no question
-    EXPECT_EQ(f.t.con.row_text(25),
+    EXPECT_EQ(f.t.display.bells(), bells + 1);  // the failure's bell alone: no question
+    EXPECT_EQ(testing::row_text(f.t.con, 25),
               SaveFixture::centred(" ERROR saving " + std::string(c.shown) + "...Sorry. "));
     EXPECT_EQ(f.t.p.settings_path, "");
 
     f.t.con.clear_status_line();
     f.t.p.config_path = c.shown;
     save_configuration(f.t.p);
-    EXPECT_EQ(f.t.con.row_text(25),
+    EXPECT_EQ(testing::row_text(f.t.con, 25),
               SaveFixture::centred(" ERROR saving " + std::string(c.shown) + "...Sorry. "));
   }
   std::map<std::string, std::string> after;
@@ -288,9 +288,9 @@ TEST(SaveConfigurationTest, WritesWhereTheConfigurationWasFound) {
     } else {
       EXPECT_EQ(f.tmp.read("RectoVER.CFG"), written);
     }
-    EXPECT_EQ(f.t.con.text_at(25, 25, 54), " CURRENT Configuration saved. ");
-    EXPECT_EQ(f.t.con.cell(25, 25).attr, make_attr(colors::kStatus));
-    EXPECT_EQ(f.t.con.bells(), 2);
+    EXPECT_EQ(testing::text_at(f.t.con, 25, 25, 54), " CURRENT Configuration saved. ");
+    EXPECT_EQ(testing::cell(f.t.con, 25, 25).attr, make_attr(colors::kStatus));
+    EXPECT_EQ(f.t.display.bells(), 2);
   }
 }
 
@@ -322,20 +322,20 @@ std::string check_failed_saves(const std::string& dir, const std::string& shown_
   };
   expect(read(dir + "/OLD.DPS") == "old settings", "the old settings file changed");
   expect(t.p.settings_path.empty(), "settings_path kept '" + t.p.settings_path + "'");
-  expect(t.con.row_text(25) ==
+  expect(testing::row_text(t.con, 25) ==
              SaveFixture::centred(" ERROR saving " + shown_dir + "/OLD.DPS...Sorry. "),
-         "status line '" + t.con.row_text(25) + "'");
-  expect(t.con.text_at(18, 2, 79) == std::string(78, ' '), "the prompt stayed");
-  expect(t.con.bells() == 3, "bells " + std::to_string(t.con.bells()));
+         "status line '" + testing::row_text(t.con, 25) + "'");
+  expect(testing::text_at(t.con, 18, 2, 79) == std::string(78, ' '), "the prompt stayed");
+  expect(t.display.bells() == 3, "bells " + std::to_string(t.display.bells()));
 
   t.p.config_path = dir + "/RECTOVER.CFG";
   t.con.clear_status_line();
   save_configuration(t.p);
   expect(read(dir + "/RECTOVER.CFG") == "old configuration", "the old configuration changed");
   const std::string text = " ERROR saving " + t.p.config_path + "...Sorry. ";
-  expect(t.con.row_text(25) == SaveFixture::centred(text),
-         "configuration status line '" + t.con.row_text(25) + "'");
-  expect(t.con.cell(25, 2 + (78 - static_cast<int>(text.size())) / 2).attr ==
+  expect(testing::row_text(t.con, 25) == SaveFixture::centred(text),
+         "configuration status line '" + testing::row_text(t.con, 25) + "'");
+  expect(testing::cell(t.con, 25, 2 + (78 - static_cast<int>(text.size())) / 2).attr ==
              make_attr(colors::kStatus),
          "status colours");
   expect(std::distance(std::filesystem::directory_iterator(dir), {}) == entries,
@@ -350,8 +350,9 @@ TEST(SaveFailureTest, ADirectoryInTheWayIsNamedAndForgotten) {
   f.t.keys.type("MINE\r");
   save_settings_dialog(f.t.p);
   EXPECT_EQ(f.t.p.settings_path, "");
-  EXPECT_EQ(f.t.con.row_text(25), SaveFixture::centred(" ERROR saving MINE.DPS...Sorry. "));
-  EXPECT_EQ(f.t.con.bells(), 1);
+  EXPECT_EQ(testing::row_text(f.t.con, 25),
+            SaveFixture::centred(" ERROR saving MINE.DPS...Sorry. "));
+  EXPECT_EQ(f.t.display.bells(), 1);
   EXPECT_TRUE(std::filesystem::is_directory(f.tmp.path("MINE.DPS")));
 }
 

@@ -29,9 +29,10 @@ TEST(ConfirmPrintTest, NoDocumentRingsTwiceAndTouchesNoPrinter) {
     t.p.settings = worked_example();
     t.p.print_now = print_now;
     EXPECT_FALSE(confirm_print(t.p));
-    EXPECT_EQ(t.con.bells(), 2);
-    EXPECT_EQ(t.con.row_text(25), sp(19) + " You Must select a FILE to print FIRST! " + sp(21));
-    EXPECT_EQ(t.con.row_colors(25).substr(38, 80), repeat("4f", 40));
+    EXPECT_EQ(t.display.bells(), 2);
+    EXPECT_EQ(testing::row_text(t.con, 25),
+              sp(19) + " You Must select a FILE to print FIRST! " + sp(21));
+    EXPECT_EQ(testing::row_colors(t.con, 25).substr(38, 80), repeat("4f", 40));
     EXPECT_EQ(t.ports.ports[0].initialises, 0);
     EXPECT_TRUE(t.ports.ports[0].bytes.empty());
   }
@@ -49,16 +50,16 @@ TEST(ConfirmPrintTest, AnyKeyButYRefusesWithOneBell) {
       t.keys.key(k);
     std::string prompt_row, prompt_colors;
     t.con.set_before_wait([&] {
-      prompt_row = t.con.row_text(17);
-      prompt_colors = t.con.row_colors(17);
+      prompt_row = testing::row_text(t.con, 17);
+      prompt_colors = testing::row_colors(t.con, 17);
     });
     EXPECT_FALSE(confirm_print(t.p));
     EXPECT_EQ(prompt_row, sp(21) + kPrompt + sp(22));
     EXPECT_EQ(prompt_colors.substr(42, 74), repeat("0c", 37));
-    EXPECT_EQ(t.con.bells(), 1);
+    EXPECT_EQ(t.display.bells(), 1);
     EXPECT_EQ(t.ports.ports[0].initialises, 0);
     EXPECT_TRUE(t.ports.ports[0].bytes.empty());
-    EXPECT_EQ(t.con.row_text(17), sp(80));
+    EXPECT_EQ(testing::row_text(t.con, 17), sp(80));
     EXPECT_EQ(t.keys.remaining(), 0u);
   }
 }
@@ -75,8 +76,8 @@ TEST(ConfirmPrintTest, YEchoesThenSetsUpBeforeAnyDocumentByte) {
     t.ports.ports[0].status_script = {0x11};
     std::vector<std::string> rows17, rows18;
     t.con.set_before_wait([&] {
-      rows17.push_back(t.con.row_text(17));
-      rows18.push_back(t.con.row_text(18));
+      rows17.push_back(testing::row_text(t.con, 17));
+      rows18.push_back(testing::row_text(t.con, 18));
     });
     EXPECT_TRUE(confirm_print(t.p));
     ASSERT_EQ(rows17.size(), 2u);  // the question, the printer error
@@ -84,9 +85,9 @@ TEST(ConfirmPrintTest, YEchoesThenSetsUpBeforeAnyDocumentByte) {
     EXPECT_EQ(rows18[1].substr(28, 23), " Initalizing Printer.. ");
     EXPECT_EQ(t.ports.ports[0].initialises, 1);
     EXPECT_EQ(t.printed(), kSetup11 + doc.page);
-    EXPECT_EQ(t.con.bells(), 1);  // the printer error's
+    EXPECT_EQ(t.display.bells(), 1);  // the printer error's
     for (int row = 16; row <= 23; ++row)
-      EXPECT_EQ(t.con.row_text(row), sp(80)) << "row " << row;
+      EXPECT_EQ(testing::row_text(t.con, row), sp(80)) << "row " << row;
   }
 }
 
@@ -99,9 +100,9 @@ TEST(ConfirmPrintTest, PrintNowAsksNothing) {
   EXPECT_TRUE(confirm_print(t.p));  // no key is scripted: any question would throw
   EXPECT_EQ(t.printed(), kSetup11 + doc.page);
   EXPECT_EQ(t.ports.ports[0].job_ends, std::vector<size_t>{t.printed().size()});
-  EXPECT_EQ(t.con.bells(), 0);
+  EXPECT_EQ(t.display.bells(), 0);
   for (int row = 16; row <= 23; ++row)
-    EXPECT_EQ(t.con.row_text(row), sp(80)) << "row " << row;
+    EXPECT_EQ(testing::row_text(t.con, row), sp(80)) << "row " << row;
 }
 
 TEST(ConfirmPrintTest, SpoolFileThatIsTheDocumentIsRefusedBeforeAnyByte) {
@@ -131,14 +132,14 @@ TEST(ConfirmPrintTest, SpoolFileThatIsTheDocumentIsRefusedBeforeAnyByte) {
     EXPECT_EQ(confirm_print(p), !*c.message);
     EXPECT_EQ(doc.dir.read("doc.txt"), "x\r\n");  // the document is untouched
     if (*c.message) {
-      EXPECT_EQ(t.con.row_text(25), sp(15) + c.message + sp(15));
-      EXPECT_EQ(t.con.row_colors(25).substr(30, 100), repeat("4f", 50));
-      EXPECT_EQ(t.con.bells(), 1);
+      EXPECT_EQ(testing::row_text(t.con, 25), sp(15) + c.message + sp(15));
+      EXPECT_EQ(testing::row_colors(t.con, 25).substr(30, 100), repeat("4f", 50));
+      EXPECT_EQ(t.display.bells(), 1);
     } else {
       EXPECT_EQ(doc.dir.read("OTHER.PRN"), kSetup11 + doc.page);
       const std::string said = " 1 page on 1 sheet printed on LPT3, file: " + other + " ";
       ASSERT_LE(said.size(), 78u);
-      EXPECT_EQ(t.con.text_at(25, 2, 79).find(said), (78 - said.size()) / 2);
+      EXPECT_EQ(testing::text_at(t.con, 25, 2, 79).find(said), (78 - said.size()) / 2);
     }
   }
 }
@@ -171,7 +172,7 @@ TEST(ConfirmPrintTest, AFileHoldsOneWholeJobAndJobsNeverMix) {
   SystemPrinterPorts second_ports(env), other_ports(env);
   std::vector<std::string> other_saw;
   other.keys.key('k');
-  other.con.set_before_wait([&] { other_saw.push_back(other.con.text_at(25, 10, 69)); });
+  other.con.set_before_wait([&] { other_saw.push_back(testing::text_at(other.con, 25, 10, 69)); });
   std::string during_turn_over;
   second.keys.key(' ').hold(1 << 30);
   second.con.set_before_wait([&] {

@@ -291,9 +291,9 @@ TEST(PrintRunTest, DocumentsAndSettingsTable) {
       EXPECT_EQ(t.printed().substr(port.part_ends[0], 16), kSetup11);
     }
     EXPECT_EQ(t.keys.remaining(), 0u);
-    EXPECT_EQ(t.con.bells(), c.settings.double_sided ? 1 : 0);
+    EXPECT_EQ(t.display.bells(), c.settings.double_sided ? 1 : 0);
     for (int row = 16; row <= 23; ++row)
-      EXPECT_EQ(t.con.row_text(row), sp(80)) << "row " << row;
+      EXPECT_EQ(testing::row_text(t.con, row), sp(80)) << "row " << row;
     EXPECT_EQ(t.p.settings, c.settings);
   }
 }
@@ -448,11 +448,12 @@ TEST(PrintRunTest, TheStatusLineSaysWhatWasPrintedAndWhere) {
     const std::string text = " " + c.shown + " ";
     ASSERT_LE(text.size(), 78u);
     const size_t lead = 1 + (78 - text.size()) / 2;
-    EXPECT_EQ(t.con.row_text(25), sp(lead) + text + sp(80 - lead - text.size()));
-    EXPECT_EQ(t.con.row_colors(25).substr(2 * lead, 2 * text.size()), repeat("4f", text.size()));
-    EXPECT_EQ(t.con.bells(), c.settings.double_sided ? 1 : 0);  // the turn-over's
+    EXPECT_EQ(testing::row_text(t.con, 25), sp(lead) + text + sp(80 - lead - text.size()));
+    EXPECT_EQ(testing::row_colors(t.con, 25).substr(2 * lead, 2 * text.size()),
+              repeat("4f", text.size()));
+    EXPECT_EQ(t.display.bells(), c.settings.double_sided ? 1 : 0);  // the turn-over's
     for (int row = 16; row <= 23; ++row)
-      EXPECT_EQ(t.con.row_text(row), sp(80)) << "row " << row;
+      EXPECT_EQ(testing::row_text(t.con, row), sp(80)) << "row " << row;
   }
 }
 
@@ -470,13 +471,13 @@ void watch(TestProgram& t, std::vector<Snapshot>& snaps) {
   t.con.set_before_wait([&t, &snaps] {
     Snapshot s;
     for (int row = 1; row <= 25; ++row) {
-      s.rows.push_back(t.con.row_text(row));
-      s.colors.push_back(t.con.row_colors(row));
+      s.rows.push_back(testing::row_text(t.con, row));
+      s.colors.push_back(testing::row_colors(t.con, row));
     }
     s.bytes = t.printed();
     s.job_ends = t.ports.ports[0].job_ends.size();
     s.part_ends = t.ports.ports[0].part_ends.size();
-    s.bells = t.con.bells();
+    s.bells = t.display.bells();
     snaps.push_back(s);
   });
 }
@@ -509,7 +510,7 @@ TEST(PrintRunTest, PauseAndResumeLoseNothingAndF1RingsTheBell) {
   EXPECT_EQ(t.printed(),
             single_page(1, printed_lines(10, 1, 60)) + single_page(2, printed_lines(10, 61, 120)) +
                 single_page(3, printed_lines(10, 121, 130) + line(10, "") + blanks(49)));
-  EXPECT_EQ(t.con.bells(), 1);
+  EXPECT_EQ(t.display.bells(), 1);
   EXPECT_EQ(t.ports.ports[0].job_ends.size(), 1u);
 }
 
@@ -577,7 +578,7 @@ TEST(PrintRunTest, AKeyIsSeenAtTheNextPollAndPausesWithoutLosingAByte) {
     EXPECT_EQ(paused.bytes, whole.printed().substr(0, paused.bytes.size()));
     EXPECT_EQ(t.printed(), c.resumes ? whole.printed() : paused.bytes + "\f");
     EXPECT_EQ(t.ports.ports[0].job_ends, std::vector<size_t>{t.printed().size()});
-    EXPECT_EQ(t.con.bells(), 0);
+    EXPECT_EQ(t.display.bells(), 0);
     EXPECT_EQ(t.keys.remaining(), 0u);
     // One look at the start and one per 4000 bytes at the most.
     EXPECT_LE(t.keys.ready_calls(), static_cast<int>(t.printed().size() / 4000) + 1);
@@ -603,12 +604,12 @@ TEST(PrintRunTest, AbortSendsOneFormFeedAndNothingMore) {
                                printed_lines(4, 121, 124) + "\f");
     EXPECT_EQ(t.ports.ports[0].job_ends, std::vector<size_t>{t.printed().size()});
     EXPECT_EQ(t.ports.ports[0].initialises, 0);  // no further set-up
-    EXPECT_EQ(t.con.bells(), 0);
+    EXPECT_EQ(t.display.bells(), 0);
     EXPECT_EQ(t.keys.remaining(), 0u);
     for (int row = 16; row <= 23; ++row)
-      EXPECT_EQ(t.con.row_text(row), sp(80)) << "row " << row;
+      EXPECT_EQ(testing::row_text(t.con, row), sp(80)) << "row " << row;
     // Pages 1 and 3 begun, on their sheets and the leader page's.
-    EXPECT_EQ(t.con.text_at(25, 2, 79),
+    EXPECT_EQ(testing::text_at(t.con, 25, 2, 79),
               "   Stopped at page 3: 2 pages on 3 sheets on LPT1, file: /home/ann/LPT1.PRN   ");
   }
 }
@@ -657,11 +658,12 @@ TEST(PrintRunTest, WhereTheScreenIsNotSeenTheTurnOverIsAskedInWords) {
 }
 
 void expect_stopped_with_message(TestProgram& t, int bells) {
-  EXPECT_EQ(t.con.row_text(25), sp(17) + " Cannot read the document, printing stopped. " + sp(18));
-  EXPECT_EQ(t.con.row_colors(25).substr(34, 90), repeat("4f", 45));
-  EXPECT_EQ(t.con.bells(), bells);
+  EXPECT_EQ(testing::row_text(t.con, 25),
+            sp(17) + " Cannot read the document, printing stopped. " + sp(18));
+  EXPECT_EQ(testing::row_colors(t.con, 25).substr(34, 90), repeat("4f", 45));
+  EXPECT_EQ(t.display.bells(), bells);
   for (int row = 16; row <= 23; ++row)
-    EXPECT_EQ(t.con.row_text(row), sp(80)) << "row " << row;
+    EXPECT_EQ(testing::row_text(t.con, row), sp(80)) << "row " << row;
 }
 
 TEST(PrintRunTest, DocumentThatCannotBeOpenedOrReadStopsBeforeThePass) {

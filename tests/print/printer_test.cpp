@@ -25,7 +25,7 @@ struct WaitLog {
 
 void log_waits(TestProgram& t, WaitLog& log) {
   t.con.set_before_wait([&t, &log] {
-    log.status_lines.push_back(t.con.row_text(25));
+    log.status_lines.push_back(testing::row_text(t.con, 25));
     log.bytes_sent.push_back(t.ports.ports[0].bytes.size());
   });
 }
@@ -39,12 +39,12 @@ TEST(PrinterSendTest, ErrorBeforeTheByteShowsMessageWaitsForKeyThenSendsOnce) {
   printer_send(t.p, 'A');
 
   EXPECT_EQ(t.printed(), "A");
-  EXPECT_EQ(t.con.bells(), 1);
+  EXPECT_EQ(t.display.bells(), 1);
   ASSERT_EQ(log.status_lines.size(), 1u);
   EXPECT_EQ(log.bytes_sent[0], 0u);  // nothing went out before the key
   EXPECT_EQ(log.status_lines[0], sp(9) + kErrorText + sp(11));
   EXPECT_EQ(t.keys.remaining(), 0u);
-  EXPECT_EQ(t.con.row_text(25), sp(80));  // blank again
+  EXPECT_EQ(testing::row_text(t.con, 25), sp(80));  // blank again
 }
 
 TEST(PrinterSendTest, TheErrorsQuestionNamesThePortAndWhatWentWrong) {
@@ -91,7 +91,7 @@ TEST(PrinterSendTest, AnyWholeKeyDismissesTheMessage) {
     printer_send(t.p, 'A');
     EXPECT_EQ(t.printed(), "A");
     EXPECT_EQ(t.keys.remaining(), 0u);
-    EXPECT_EQ(t.con.row_text(25), sp(80));
+    EXPECT_EQ(testing::row_text(t.con, 25), sp(80));
   }
 }
 
@@ -107,10 +107,10 @@ TEST(PrinterSendTest, JobEndThatFailsIsWaitedOutLikeAByte) {
   ASSERT_EQ(log.status_lines.size(), 2u);
   EXPECT_EQ(log.status_lines[1], sp(9) + kErrorText + sp(11));
   EXPECT_EQ(t.keys.remaining(), 0u);
-  EXPECT_EQ(t.con.row_text(25), sp(80));
+  EXPECT_EQ(testing::row_text(t.con, 25), sp(80));
 
   printer_end_job(t.p);  // a job that goes through asks for nothing
-  EXPECT_EQ(t.con.bells(), 2);
+  EXPECT_EQ(t.display.bells(), 2);
 }
 
 TEST(PrinterSendTest, MessageComesBackWhileTheErrorLasts) {
@@ -119,7 +119,7 @@ TEST(PrinterSendTest, MessageComesBackWhileTheErrorLasts) {
   t.keys.type("ab");
   printer_send(t.p, 'B');
   EXPECT_EQ(t.printed(), "B");
-  EXPECT_EQ(t.con.bells(), 2);
+  EXPECT_EQ(t.display.bells(), 2);
   EXPECT_EQ(t.keys.remaining(), 0u);
   EXPECT_TRUE(t.ports.ports[0].status_script.empty());
 }
@@ -130,7 +130,7 @@ TEST(PrinterSendTest, BusySelectedAndAcknowledgeAreNoErrors) {
   for (char c : std::string("wxyz"))
     printer_send(t.p, c);
   EXPECT_EQ(t.printed(), "wxyz");
-  EXPECT_EQ(t.con.bells(), 0);
+  EXPECT_EQ(t.display.bells(), 0);
 }
 
 TEST(PrinterSendTest, FailedSendIsSentAgainAfterACleanStatus) {
@@ -140,7 +140,7 @@ TEST(PrinterSendTest, FailedSendIsSentAgainAfterACleanStatus) {
   port.take_failed_sends = true;
   printer_send(t.p, 'C');
   EXPECT_EQ(t.printed(), "CC");  // sent twice: the printer may receive it twice
-  EXPECT_EQ(t.con.bells(), 0);
+  EXPECT_EQ(t.display.bells(), 0);
 
   // A failed send followed by an error status: the message, then the byte.
   TestProgram u;
@@ -149,7 +149,7 @@ TEST(PrinterSendTest, FailedSendIsSentAgainAfterACleanStatus) {
   u.keys.key(' ');
   printer_send(u.p, 'D');
   EXPECT_EQ(u.printed(), "D");
-  EXPECT_EQ(u.con.bells(), 1);
+  EXPECT_EQ(u.display.bells(), 1);
 }
 
 TEST(PrinterSendTest, UsesThePortSetAtTheMoment) {
@@ -209,11 +209,11 @@ TEST(PrinterSendTest, BulkSendMatchesBytewiseSendUnderErrors) {
     for (char c : data)
       printer_send(bytewise.p, c);
     EXPECT_EQ(bulk.printed(), bytewise.printed());
-    EXPECT_EQ(bulk.con.bells(), bytewise.con.bells());
+    EXPECT_EQ(bulk.display.bells(), bytewise.display.bells());
     EXPECT_EQ(bulk.keys.remaining(), bytewise.keys.remaining());
     EXPECT_EQ(bulk.ports.ports[0].status_script, bytewise.ports.ports[0].status_script);
     EXPECT_EQ(bulk.ports.ports[0].send_script, bytewise.ports.ports[0].send_script);
-    EXPECT_EQ(bulk.con.screen_text(), bytewise.con.screen_text());
+    EXPECT_EQ(testing::screen_text(bulk.con), testing::screen_text(bytewise.con));
   }
 }
 
@@ -250,7 +250,7 @@ TEST(PrinterSendTest, BulkSendThroughABufferedPortWaitsOutItsError) {
   for (bool read_status : {true, false}) {
     SCOPED_TRACE(read_status ? "status read per run" : "write fails mid-run");
     ScriptedKeyboard keys{'k'};
-    HeadlessDisplay display;
+    testing::FakeDisplay display;
     Console con(keys, display);
     BlockPorts ports;
     MapEnvironment env;
@@ -260,11 +260,11 @@ TEST(PrinterSendTest, BulkSendThroughABufferedPortWaitsOutItsError) {
     if (!read_status)
       ports.lpt1.room = 5;
     std::vector<std::string> seen;
-    con.set_before_wait([&] { seen.push_back(con.text_at(25, 10, 69)); });
+    con.set_before_wait([&] { seen.push_back(testing::text_at(con, 25, 10, 69)); });
     printer_send_text(p, "hello, printer");
     EXPECT_EQ(std::string(ports.lpt1.bytes.begin(), ports.lpt1.bytes.end()), "hello, printer");
     EXPECT_EQ(seen, std::vector<std::string>{kErrorText});  // once, not twice
-    EXPECT_EQ(con.bells(), 1);
+    EXPECT_EQ(display.bells(), 1);
     EXPECT_EQ(ports.lpt1.runs, 2);  // the rest after the failed byte went out in one step
     EXPECT_TRUE(ports.lpt1.status_script.empty());
   }

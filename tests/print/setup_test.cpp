@@ -59,9 +59,9 @@ TEST(PrinterSetupTest, ShowsItsMessageAndRepeatsEverythingOnASecondCall) {
   t.p.settings = default_settings();
   t.p.settings.printer_port = 1;
   printer_setup(t.p);
-  EXPECT_EQ(t.con.text_at(18, 29, 51), " Initalizing Printer.. ");
+  EXPECT_EQ(testing::text_at(t.con, 18, 29, 51), " Initalizing Printer.. ");
   // White background, blinking red.
-  EXPECT_EQ(t.con.row_colors(18).substr(2 * 28, 2 * 23), testing::repeat("f4", 23));
+  EXPECT_EQ(testing::row_colors(t.con, 18).substr(2 * 28, 2 * 23), testing::repeat("f4", 23));
   printer_setup(t.p);
   EXPECT_EQ(t.ports.ports[1].initialises, 2);
   EXPECT_EQ(hex(t.printed(1)),

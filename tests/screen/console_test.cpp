@@ -40,9 +40,11 @@ TEST(ConsoleTest, BoxesDrawOnlyTheFrameInTheirColours) {
     else
       t.con.draw_single_box({11, 15}, {c.top, c.left, c.bottom, c.right});
     for (size_t i = 0; i < c.rows.size(); ++i)
-      EXPECT_EQ(t.con.text_at(c.top + static_cast<int>(i), c.left, c.right + 1), c.rows[i]);
-    EXPECT_EQ(t.con.cell(c.top, c.left).attr, make_attr(3, 15));  // background 11 shows as 3
-    EXPECT_EQ(t.con.current_attr(), make_attr(1, 2));             // caller's colours kept
+      EXPECT_EQ(testing::text_at(t.con, c.top + static_cast<int>(i), c.left, c.right + 1),
+                c.rows[i]);
+    EXPECT_EQ(testing::cell(t.con, c.top, c.left).attr,
+              make_attr(3, 15));                       // background 11 shows as 3
+    EXPECT_EQ(t.con.current_attr(), make_attr(1, 2));  // caller's colours kept
   }
 }
 
@@ -50,16 +52,16 @@ TEST(ConsoleTest, MainFrameOfTheWholeScreen) {
   TestProgram t;
   t.con.draw_single_box({11, 15}, {1, 1, 24, 80});
   EXPECT_EQ(
-      t.con.row_text(1), "┌" + [] {
+      testing::row_text(t.con, 1), "┌" + [] {
         std::string s;
         for (int i = 0; i < 78; ++i)
           s += "─";
         return s;
       }() + "┐");
-  EXPECT_EQ(t.con.text_at(12, 1, 1), "│");
-  EXPECT_EQ(t.con.text_at(12, 80, 80), "│");
-  EXPECT_EQ(t.con.text_at(24, 80, 80), "┘");
-  EXPECT_EQ(t.con.row_colors(5).substr(0, 2), "3f");
+  EXPECT_EQ(testing::text_at(t.con, 12, 1, 1), "│");
+  EXPECT_EQ(testing::text_at(t.con, 12, 80, 80), "│");
+  EXPECT_EQ(testing::text_at(t.con, 24, 80, 80), "┘");
+  EXPECT_EQ(testing::row_colors(t.con, 5).substr(0, 2), "3f");
 }
 
 TEST(ConsoleTest, ClearingAreasKeepsTheFrame) {
@@ -70,20 +72,20 @@ TEST(ConsoleTest, ClearingAreasKeepsTheFrame) {
   t.con.write_at(25, 1, std::string(80, 'x'));
   t.con.clear_message_area();
   for (int r = 16; r <= 23; ++r) {
-    EXPECT_EQ(t.con.text_at(r, 1, 1), "│");
-    EXPECT_EQ(t.con.text_at(r, 2, 79), std::string(78, ' '));
-    EXPECT_EQ(t.con.text_at(r, 80, 80), "│");
-    EXPECT_EQ(t.con.row_colors(r).substr(2, 156), [] {
+    EXPECT_EQ(testing::text_at(t.con, r, 1, 1), "│");
+    EXPECT_EQ(testing::text_at(t.con, r, 2, 79), std::string(78, ' '));
+    EXPECT_EQ(testing::text_at(t.con, r, 80, 80), "│");
+    EXPECT_EQ(testing::row_colors(t.con, r).substr(2, 156), [] {
       std::string s;
       for (int i = 0; i < 78; ++i)
         s += "07";
       return s;
     }());
   }
-  EXPECT_EQ(t.con.row_text(15), t.con.row_text(14));  // rows outside untouched
+  EXPECT_EQ(testing::row_text(t.con, 15), testing::row_text(t.con, 14));  // rows outside untouched
   t.con.set_colors({4, 15});
   t.con.clear_status_line();
-  EXPECT_EQ(t.con.row_text(25), "x" + std::string(78, ' ') + "x");
+  EXPECT_EQ(testing::row_text(t.con, 25), "x" + std::string(78, ' ') + "x");
   EXPECT_EQ(t.con.current_attr(), make_attr(0, 7));
   EXPECT_TRUE(t.con.frame().cursor_visible);
 }
@@ -97,10 +99,10 @@ TEST(ConsoleTest, StatusMessageWritesInTheStatusColoursWithTheBellWhereAsked) {
     SCOPED_TRACE(static_cast<int>(bell));
     TestProgram t;
     std::vector<bool> shown;  // at each bell: whether the text stood on the screen
-    t.display.on_bell = [&] { shown.push_back(t.con.text_at(25, 12, 15) == " Hi "); };
+    t.display.on_bell = [&] { shown.push_back(testing::text_at(t.con, 25, 12, 15) == " Hi "); };
     t.con.status_message(12, " Hi ", bell);
-    EXPECT_EQ(t.con.row_text(25), std::string(11, ' ') + " Hi " + std::string(65, ' '));
-    EXPECT_EQ(t.con.cell(25, 12).attr, make_attr(colors::kStatus));
+    EXPECT_EQ(testing::row_text(t.con, 25), std::string(11, ' ') + " Hi " + std::string(65, ' '));
+    EXPECT_EQ(testing::cell(t.con, 25, 12).attr, make_attr(colors::kStatus));
     EXPECT_EQ(t.con.current_attr(), make_attr(colors::kStatus));
     EXPECT_EQ(shown, shown_at_bell);
   }
@@ -113,13 +115,13 @@ TEST(ConsoleTest, EchoKeepsTheCellColoursWhilePositionedTextTakesTheCurrentOnes)
   t.con.set_colors({4, 15});
   t.con.move_to(13, 49);
   t.con.echo_key('Q');
-  EXPECT_EQ(t.con.text_at(13, 49, 49), "Q");
-  EXPECT_EQ(t.con.cell(13, 49).attr, make_attr(0, 7));
+  EXPECT_EQ(testing::text_at(t.con, 13, 49, 49), "Q");
+  EXPECT_EQ(testing::cell(t.con, 13, 49).attr, make_attr(0, 7));
   EXPECT_EQ(t.con.frame().cursor_col, 50);
   t.con.write("x");
-  EXPECT_EQ(t.con.cell(13, 50).attr, make_attr(4, 15));
+  EXPECT_EQ(testing::cell(t.con, 13, 50).attr, make_attr(4, 15));
   t.con.echo_key(7);
-  EXPECT_EQ(t.con.bells(), 1);
+  EXPECT_EQ(t.display.bells(), 1);
   EXPECT_EQ(t.display.bells(), 1);
   EXPECT_EQ(t.con.frame().cursor_col, 51);  // the bell does not move the cursor
 }
@@ -166,9 +168,9 @@ TEST(ConsoleTest, ReadLineEditsEchoesAndRefusesBeyondCapacity) {
   std::string line;
   t.con.read_line(line, 5);
   EXPECT_EQ(line, "abcde");
-  EXPECT_EQ(t.con.text_at(19, 17, 23), "abcde  ");
-  EXPECT_EQ(t.con.cell(19, 17).attr, make_attr(0, 7));
-  EXPECT_EQ(t.con.bells(), 1);  // the 'f' was refused
+  EXPECT_EQ(testing::text_at(t.con, 19, 17, 23), "abcde  ");
+  EXPECT_EQ(testing::cell(t.con, 19, 17).attr, make_attr(0, 7));
+  EXPECT_EQ(t.display.bells(), 1);  // the 'f' was refused
 
   t.keys.type("\r");
   t.con.read_line(line, 5);
@@ -179,13 +181,13 @@ TEST(ConsoleTest, ReadLineEditsEchoesAndRefusesBeyondCapacity) {
   t.con.move_to(20, 1);
   t.con.read_line(line, 64);
   EXPECT_EQ(line, "");
-  EXPECT_EQ(t.con.text_at(20, 1, 3), "   ");
+  EXPECT_EQ(testing::text_at(t.con, 20, 1, 3), "   ");
   EXPECT_EQ(t.keys.remaining(), 4u);  // the keys after Esc are for the next line
 
   // A character code page 437 cannot show rings the bell and is not taken.
   t.con.read_line(line, 64);
   EXPECT_EQ(line, "z");
-  EXPECT_EQ(t.con.bells(), 3);
+  EXPECT_EQ(t.display.bells(), 3);
 }
 
 TEST(ConsoleTest, ALineLongerThanItsFieldScrollsInsideTheFrame) {
@@ -205,7 +207,7 @@ TEST(ConsoleTest, ALineLongerThanItsFieldScrollsInsideTheFrame) {
   std::string line;
   t.con.read_line(line, 64);
   EXPECT_EQ(line, name.substr(0, 62));
-  EXPECT_EQ(t.con.bells(), 3);
+  EXPECT_EQ(t.display.bells(), 3);
   auto text = [](const Frame& f, int first, int last) {
     std::string s;
     for (int col = first; col <= last; ++col)
@@ -317,7 +319,7 @@ TEST(ConsoleTest, KeysAreDroppedWithTheBellWhileTheScreenCannotBeSeen) {
   t.display.on_bell = [&t] { t.display.too_small = t.display.bells() < 3; };
   t.keys.type("p").special(59).type("y").type("q");
   EXPECT_EQ(t.con.read_key(), 'q');
-  EXPECT_EQ(t.con.bells(), 3);
+  EXPECT_EQ(t.display.bells(), 3);
   EXPECT_EQ(t.keys.remaining(), 0u);
   // A key that would pause printing is dropped too.
   t.display.too_small = true;
@@ -325,7 +327,7 @@ TEST(ConsoleTest, KeysAreDroppedWithTheBellWhileTheScreenCannotBeSeen) {
   t.keys.special(59);
   EXPECT_FALSE(t.con.key_ready());
   EXPECT_EQ(t.keys.remaining(), 0u);
-  EXPECT_EQ(t.con.bells(), 4);
+  EXPECT_EQ(t.display.bells(), 4);
 }
 
 TEST(ConsoleTest, ScreenModesGoToTheDisplay) {

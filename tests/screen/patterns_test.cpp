@@ -34,7 +34,7 @@ TEST(ReadChoiceTest, TakesAnAcceptedKeyInEitherCaseAndRingsForOthers) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     TestProgram t;
-    KeyWaits waits(t.con);
+    KeyWaits waits(t.con, t.display);
     t.con.set_colors(colors::kHeading);
     for (int k : c.keys)
       t.keys.key(k);
@@ -42,7 +42,7 @@ TEST(ReadChoiceTest, TakesAnAcceptedKeyInEitherCaseAndRingsForOthers) {
     EXPECT_EQ(got.key, c.key);
     EXPECT_EQ(got.index, c.index);
     EXPECT_EQ(static_cast<bool>(got), c.index >= 0);
-    EXPECT_EQ(t.con.bells(), c.bells);
+    EXPECT_EQ(t.display.bells(), c.bells);
     EXPECT_EQ(t.keys.remaining(), 0u);
     for (size_t w = 0; w < waits.count(); ++w) {
       EXPECT_EQ(waits.cursor(w), 2240) << w;
@@ -53,14 +53,14 @@ TEST(ReadChoiceTest, TakesAnAcceptedKeyInEitherCaseAndRingsForOthers) {
 
 TEST(ReadNumberTest, AsksAgainWithTheFieldBlankedUntilTheValueIsInRange) {
   TestProgram t;
-  KeyWaits waits(t.con);
+  KeyWaits waits(t.con, t.display);
   t.con.set_colors(colors::kChoices);
   t.con.write_at(19, 30, std::string(40, '#'));
   t.keys.type("13.51\r").type("1.99\r").type("abc\r").type("8.5 inches\r");
   std::optional<double> got = read_number(t.con, 19, Reading::real, {2.0, 13.5});
   ASSERT_TRUE(got);
   EXPECT_EQ(*got, 8.5);
-  EXPECT_EQ(t.con.bells(), 0);
+  EXPECT_EQ(t.display.bells(), 0);
   // Each try starts on a blank field of 10 columns in normal colours.
   const size_t starts[] = {0, 6, 11, 15};
   for (size_t w : starts) {
@@ -86,8 +86,8 @@ TEST(ReadNumberTest, TakesAtMost19CharactersAndRingsForMore) {
   std::optional<double> got = read_number(t.con, 19, Reading::real, {2.0, 13.5});
   ASSERT_TRUE(got);
   EXPECT_EQ(*got, 8.5);
-  EXPECT_EQ(t.con.bells(), 5);
-  EXPECT_EQ(t.con.text_at(19, 38, 57), "8.50000000000000000 ");
+  EXPECT_EQ(t.display.bells(), 5);
+  EXPECT_EQ(testing::text_at(t.con, 19, 38, 57), "8.50000000000000000 ");
 }
 
 TEST(ReadNumberTest, TheThreeReadingsAndTheirRanges) {

@@ -4,9 +4,9 @@
 
 #include <map>
 
+#include "app/menu.h"
 #include "model/settings.h"
 #include "support/test_program.h"
-#include "app/menu.h"
 
 namespace rv {
 namespace {
@@ -77,7 +77,7 @@ const char* const kDefaultColours[25] = {
 std::string colour_letters(const Console& con, int row) {
   static const std::map<std::string, char> kLegend = {{"3f", 'F'}, {"3e", 'T'}, {"07", '.'},
                                                       {"0f", 'K'}, {"0c", 'v'}, {"0e", 'h'}};
-  std::string hex = con.row_colors(row), out;
+  std::string hex = testing::row_colors(con, row), out;
   for (size_t i = 0; i < hex.size(); i += 2) {
     auto it = kLegend.find(hex.substr(i, 2));
     out += it == kLegend.end() ? '?' : it->second;
@@ -94,7 +94,7 @@ TEST(MainMenuTest, DefaultsMatchThePictureCellForCell) {
   show_settings_panel(t.p);
   for (int row = 1; row <= 25; ++row) {
     SCOPED_TRACE(row);
-    EXPECT_EQ(t.con.row_text(row), kDefaultMenu[row - 1]);
+    EXPECT_EQ(testing::row_text(t.con, row), kDefaultMenu[row - 1]);
     EXPECT_EQ(colour_letters(t.con, row), kDefaultColours[row - 1]);
   }
   EXPECT_EQ(t.con.current_attr(), make_attr(0, 12));
@@ -136,7 +136,8 @@ TEST(MainMenuTest, PanelValuesInTheirFormats) {
     c.set(t.p.settings);
     show_settings_panel(t.p);
     std::string shown = c.shown;
-    EXPECT_EQ(t.con.text_at(c.row, c.col, c.col + static_cast<int>(shown.size()) - 1), shown);
+    EXPECT_EQ(testing::text_at(t.con, c.row, c.col, c.col + static_cast<int>(shown.size()) - 1),
+              shown);
   }
 }
 
@@ -153,9 +154,9 @@ TEST(MainMenuTest, ShorterTextsCoverLongerOnesAndUnknownCodesShowBlank) {
   s.number_location = 0;
   s.vertical_justification = 1;
   show_settings_panel(t.p);
-  EXPECT_EQ(t.con.text_at(6, 71, 79), "NO       ");
-  EXPECT_EQ(t.con.text_at(7, 71, 79), "N/A      ");
-  EXPECT_EQ(t.con.text_at(8, 71, 79), "TOP      ");
+  EXPECT_EQ(testing::text_at(t.con, 6, 71, 79), "NO       ");
+  EXPECT_EQ(testing::text_at(t.con, 7, 71, 79), "N/A      ");
+  EXPECT_EQ(testing::text_at(t.con, 8, 71, 79), "TOP      ");
 
   // Codes outside their tables show as blank fields, not as the old text.
   s.printer_port = 2;
@@ -169,8 +170,8 @@ TEST(MainMenuTest, ShorterTextsCoverLongerOnesAndUnknownCodesShowBlank) {
   s.vertical_justification = 3;
   show_settings_panel(t.p);
   for (int row : {4, 5, 7, 8})
-    EXPECT_EQ(t.con.text_at(row, 71, 79), std::string(9, ' ')) << "row " << row;
-  EXPECT_EQ(t.con.text_at(4, 80, 80), "│");
+    EXPECT_EQ(testing::text_at(t.con, row, 71, 79), std::string(9, ' ')) << "row " << row;
+  EXPECT_EQ(testing::text_at(t.con, 4, 80, 80), "│");
 }
 
 TEST(MainMenuTest, ANarrowerNumberLeavesNoDigitOfAWiderOne) {
@@ -184,19 +185,19 @@ TEST(MainMenuTest, ANarrowerNumberLeavesNoDigitOfAWiderOne) {
   s.left_margin = -16341;
   s.gutter_margin = -32768;
   show_settings_panel(t.p);
-  EXPECT_EQ(t.con.text_at(8, 32, 41), "32767     ");
-  EXPECT_EQ(t.con.text_at(9, 32, 41), "-16341    ");
-  EXPECT_EQ(t.con.text_at(10, 32, 41), "-32768    ");
+  EXPECT_EQ(testing::text_at(t.con, 8, 32, 41), "32767     ");
+  EXPECT_EQ(testing::text_at(t.con, 9, 32, 41), "-16341    ");
+  EXPECT_EQ(testing::text_at(t.con, 10, 32, 41), "-32768    ");
   s.chars_per_line = 49;
   s.left_margin = 18;
   s.gutter_margin = 0;
   show_settings_panel(t.p);
-  EXPECT_EQ(t.con.text_at(8, 32, 41), "  49      ");
-  EXPECT_EQ(t.con.text_at(9, 32, 41), "  18      ");
-  EXPECT_EQ(t.con.text_at(10, 32, 41), "   0      ");
+  EXPECT_EQ(testing::text_at(t.con, 8, 32, 41), "  49      ");
+  EXPECT_EQ(testing::text_at(t.con, 9, 32, 41), "  18      ");
+  EXPECT_EQ(testing::text_at(t.con, 10, 32, 41), "   0      ");
   // The right column's key letters stay.
-  EXPECT_EQ(t.con.text_at(8, 42, 42), "V");
-  EXPECT_EQ(t.con.text_at(10, 42, 42), "U");
+  EXPECT_EQ(testing::text_at(t.con, 8, 42, 42), "V");
+  EXPECT_EQ(testing::text_at(t.con, 10, 42, 42), "U");
 }
 
 TEST(MainMenuTest, FileNamesFitTheFieldUpToColumn79) {
@@ -229,9 +230,9 @@ TEST(MainMenuTest, FileNamesFitTheFieldUpToColumn79) {
     t.p.settings_path = c.after;
     show_settings_panel(t.p);
     for (int row : {2, 3}) {
-      EXPECT_EQ(t.con.text_at(row, 33, 79), c.shown);
-      EXPECT_EQ(t.con.text_at(row, 80, 80), "│");
-      EXPECT_EQ(t.con.row_colors(row).substr(79 * 2), "3f");
+      EXPECT_EQ(testing::text_at(t.con, row, 33, 79), c.shown);
+      EXPECT_EQ(testing::text_at(t.con, row, 80, 80), "│");
+      EXPECT_EQ(testing::row_colors(t.con, row).substr(79 * 2), "3f");
     }
   }
 }
@@ -252,9 +253,10 @@ TEST(MainMenuTest, Utf8MarkFollowsTheDocumentNameInsideTheFrame) {
     t.p.doc_path = name;
     t.p.settings_path = name;
     show_settings_panel(t.p);
-    EXPECT_EQ(t.con.text_at(2, 33, 79), shown);
-    EXPECT_EQ(t.con.text_at(2, 80, 80), "│");
-    EXPECT_EQ(t.con.text_at(3, 33, 79).find("[UTF-8]"), std::string::npos);  // only the document
+    EXPECT_EQ(testing::text_at(t.con, 2, 33, 79), shown);
+    EXPECT_EQ(testing::text_at(t.con, 2, 80, 80), "│");
+    EXPECT_EQ(testing::text_at(t.con, 3, 33, 79).find("[UTF-8]"),
+              std::string::npos);  // only the document
   }
 }
 

@@ -8,18 +8,20 @@
 #include <vector>
 
 #include "screen/console.h"
+#include "support/fake_display.h"
+#include "support/screen_text.h"
 
 namespace rv::testing {
 
 class KeyWaits {
  public:
-  explicit KeyWaits(Console& con) : con_(con) {
-    con.set_before_wait([this] {
+  KeyWaits(Console& con, const FakeDisplay& display) : con_(con) {
+    con.set_before_wait([this, &display] {
       size_t n = screens.size();
       if (n < at_wait.size() && at_wait[n])
         at_wait[n]();
       screens.push_back(con_.frame());
-      bells.push_back(con_.bells());
+      bells.push_back(display.bells());
     });
   }
 

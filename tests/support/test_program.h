@@ -12,6 +12,7 @@
 #include "support/fake_display.h"
 #include "support/map_environment.h"
 #include "support/memory_ports.h"
+#include "support/screen_text.h"
 #include "support/scripted_keyboard.h"
 #include "text/utf8_decoder.h"
 
