@@ -32,7 +32,8 @@ bool confirm_quit(Program& p) {
   Console& con = p.con;
   if (!p.settings_path.empty())
     return true;
-  con.show_message(18, 22, colors::kEmphasis, "RectoVER settings are NOT saved yet!", Bell::before);
+  con.show_message(18, 22, colors::kEmphasis, "RectoVER settings are NOT saved yet!",
+                   Bell::kBefore);
   con.write_at(19, 22, "Are you SURE you want to quit? (Y/N)");
   con.write_at(21, 16, "Hit Enter or Esc to Abort and Return to RectoVER.");
   if (read_choice(con, 23, "YN").index == 0)
@@ -74,7 +75,7 @@ constexpr std::array kCommands = std::to_array<MenuCommand>({
      " Input Document File Name : ",
      {},
      [](Program& p) {
-       ask_file_name(p, FileKind::document);
+       ask_file_name(p, FileKind::kDocument);
        return false;
      }},
     {{'D'},
@@ -84,7 +85,7 @@ constexpr std::array kCommands = std::to_array<MenuCommand>({
      " Settings File Name.......: ",
      {},
      [](Program& p) {
-       ask_file_name(p, FileKind::settings);
+       ask_file_name(p, FileKind::kSettings);
        return false;
      }},
     {{'L'}, 4, 4, 6, "Form Length in Inches....", {}, then_menu<ask_form_length>},

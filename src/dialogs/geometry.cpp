@@ -44,11 +44,11 @@ void check_page_width(Program& p) {
         (chars_per_inch(s) * s.form_width - s.chars_per_line - s.gutter_margin) / 2.0);
     if (s.left_margin >= 0) {
       p.con.status_message(12, " Horizontal Margin has been adjusted for centered lines. ",
-                           Bell::before);
+                           Bell::kBefore);
       break;
     }
     p.con.status_message(9, " Page width too small for character size, Select another Size. ",
-                         Bell::before);
+                         Bell::kBefore);
     asked = true;
     if (!pick_font_style(p))
       break;
@@ -68,7 +68,7 @@ void adjust_body_lines(Program& p,
   old.form_length = old_form_length;
   const long old_spare = page_lines(old) - old_body_lines;
   const long new_page_lines = page_lines(s);
-  if (change == BodyChange::length) {
+  if (change == BodyChange::kLength) {
     if (old_spare == 0 || new_page_lines - old_spare < 1)
       s.body_lines = body_count(new_page_lines);
     else
@@ -85,7 +85,7 @@ void adjust_body_lines(Program& p,
       spare = kPageNumberLines;
     s.body_lines = body_count(new_page_lines - spare);
   }
-  p.con.status_message(17, " Lines per page has been adjusted automaticly. ", Bell::after);
+  p.con.status_message(17, " Lines per page has been adjusted automaticly. ", Bell::kAfter);
 }
 
 void adjust_for_page_numbers(Program& p, bool numbering_on) {
@@ -93,11 +93,12 @@ void adjust_for_page_numbers(Program& p, bool numbering_on) {
   const int spare = page_lines(s) - s.body_lines;
   if (spare < kPageNumberLines && numbering_on) {
     s.body_lines = body_count(page_lines(s) - kPageNumberLines);
-    p.con.status_message(13, " Lines per page has been reduced by 2 for page number. ", Bell::none);
+    p.con.status_message(13, " Lines per page has been reduced by 2 for page number. ",
+                         Bell::kNone);
   } else if (spare == kPageNumberLines && !numbering_on) {
     s.body_lines = body_count(s.body_lines + kPageNumberLines);
     p.con.status_message(10, " Lines per page has been increased by 2 for no page numbers. ",
-                         Bell::none);
+                         Bell::kNone);
   }
 }
 

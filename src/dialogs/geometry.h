@@ -15,7 +15,7 @@ namespace rv {
 void check_page_width(Program& p);
 
 // What changed before adjust_body_lines: the form length or the line spacing.
-enum class BodyChange { length, spacing };
+enum class BodyChange { kLength, kSpacing };
 
 // Keeps the lines of the form outside the body after a change of length (the
 // same number of lines) or of spacing (the same height in inches, at least 2

@@ -27,7 +27,7 @@ void ask_chars_per_line(Program& p) {
                         "Enter the number of characters you wish to print per line."},
                        {18, 33, colors::kChoices, range},
                    });
-  if (auto chars = read_number(con, 20, Reading::integer, {1, static_cast<double>(most)})) {
+  if (auto chars = read_number(con, 20, Reading::kInteger, {1, static_cast<double>(most)})) {
     p.settings.chars_per_line = static_cast<int16_t>(*chars);
     check_page_width(p);
   }
@@ -39,7 +39,7 @@ void ask_left_margin(Program& p) {
   const PrintSettings& s = p.settings;
   if (s.double_sided == 1) {
     con.status_message(11, " The gutter margin should be used for Double Sided Pages. ",
-                       Bell::before);
+                       Bell::kBefore);
     return;
   }
   const int most =
@@ -50,7 +50,7 @@ void ask_left_margin(Program& p) {
                         "RectoVER automaticly centers print lines using the line length."},
                        {18, 20, colors::kChoices, range},
                    });
-  if (auto margin = read_number(con, 20, Reading::integer, {0, static_cast<double>(most)}))
+  if (auto margin = read_number(con, 20, Reading::kInteger, {0, static_cast<double>(most)}))
     p.settings.left_margin = static_cast<int16_t>(*margin);
   con.clear_message_area();
 }
@@ -60,7 +60,7 @@ void ask_gutter_margin(Program& p) {
   const PrintSettings& s = p.settings;
   if (s.double_sided == 0) {
     con.status_message(10, " There is NO gutter margin when printing Single sided pages. ",
-                       Bell::before);
+                       Bell::kBefore);
     return;
   }
   const int most = most_for(&PrintSettings::gutter_margin, page_columns(s) - s.chars_per_line);
@@ -76,7 +76,7 @@ void ask_gutter_margin(Program& p) {
                         "WILL change the LEFT MARGIN - you may need to reduce character size."},
                        {20, 20, colors::kChoices, range},
                    });
-  if (auto gutter = read_number(con, 22, Reading::integer, {0, static_cast<double>(most)})) {
+  if (auto gutter = read_number(con, 22, Reading::kInteger, {0, static_cast<double>(most)})) {
     p.settings.gutter_margin = static_cast<int16_t>(*gutter);
     check_page_width(p);
   }

@@ -13,7 +13,7 @@ void ask_form_width(Program& p) {
                        {17, 54, colors::kChoices, "(From 2 to 13.5)"},
                    });
   if (auto width =
-          read_number(con, 19, Reading::real, settings_field(&PrintSettings::form_width).range)) {
+          read_number(con, 19, Reading::kReal, settings_field(&PrintSettings::form_width).range)) {
     p.settings.form_width = *width;
     check_page_width(p);
   }
@@ -28,10 +28,10 @@ void ask_form_length(Program& p) {
                        {17, 54, colors::kChoices, "(From 2 to 15)"},
                    });
   if (auto length =
-          read_number(con, 19, Reading::real, settings_field(&PrintSettings::form_length).range)) {
+          read_number(con, 19, Reading::kReal, settings_field(&PrintSettings::form_length).range)) {
     const PrintSettings old = s;
     s.form_length = *length;
-    adjust_body_lines(p, BodyChange::length, old.body_lines, old.lines_per_inch, old.form_length);
+    adjust_body_lines(p, BodyChange::kLength, old.body_lines, old.lines_per_inch, old.form_length);
   }
   con.clear_message_area();
 }
@@ -45,7 +45,7 @@ void ask_body_lines(Program& p) {
                         "Enter the MAXIMUM number of lines to print on each page."},
                        {18, 32, colors::kChoices, range},
                    });
-  if (auto lines = read_number(con, 20, Reading::whole, {1, static_cast<double>(most)}))
+  if (auto lines = read_number(con, 20, Reading::kWhole, {1, static_cast<double>(most)}))
     p.settings.body_lines = static_cast<int16_t>(*lines);
   con.clear_message_area();
 }
@@ -63,7 +63,7 @@ void ask_lines_per_inch(Program& p) {
   if (Choice spacing = read_choice(con, 21, "68")) {
     echo_choice(con, 21, spacing.key);
     s.lines_per_inch = static_cast<int16_t>(spacing.key - '0');
-    adjust_body_lines(p, BodyChange::spacing, old.body_lines, old.lines_per_inch, old.form_length);
+    adjust_body_lines(p, BodyChange::kSpacing, old.body_lines, old.lines_per_inch, old.form_length);
   }
   con.clear_message_area();
 }

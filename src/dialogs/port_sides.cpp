@@ -30,7 +30,7 @@ void ask_printer_port(Program& p) {
           {19, 11, colors::kHeading, "                          NO  if you have a PUSH Tractor."},
           {21, 32, colors::kChoices, "1 - YES    2 - NO"},
       });
-  Choice leader = read_choice(con, 22, "12", Leaving::refused);
+  Choice leader = read_choice(con, 22, "12", Leaving::kRefused);
   echo_choice(con, 22, leader.key);
   p.settings.leader_page = leader.index == 0 ? 1 : 0;
   con.clear_message_area();
@@ -55,7 +55,7 @@ void ask_sides(Program& p) {
     s.double_sided = 1;
     s.left_margin = 0;
     con.status_message(6, " The Horizontal Margin is set to Zero.  Use The Gutter for Margins. ",
-                       Bell::before);
+                       Bell::kBefore);
   }
   if (sides)
     echo_choice(con, 22, sides.key);

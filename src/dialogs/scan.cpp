@@ -17,7 +17,7 @@ void scan_document(Program& p) {
   DocumentFile doc;
   if (!doc.open(p.doc_path, p.utf8_decoder.get())) {
     con.clear_message_area();
-    con.status_message(15, " The document could not be opened; MLL was not run. ", Bell::before);
+    con.status_message(15, " The document could not be opened; MLL was not run. ", Bell::kBefore);
     return;
   }
   con.write_at(18, 27, "Processing ... Please Wait.");
@@ -31,7 +31,7 @@ void scan_document(Program& p) {
   if (failed) {
     con.clear_message_area();
     con.status_message(10, " The document could not be read to its end; MLL was not run. ",
-                       Bell::before);
+                       Bell::kBefore);
     return;
   }
   p.settings.chars_per_line =

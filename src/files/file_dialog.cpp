@@ -6,8 +6,8 @@
 #include "files/names.h"
 #include "files/settings_file.h"
 #include "screen/console.h"
-#include "screen/settings_panel.h"
 #include "screen/patterns.h"
+#include "screen/settings_panel.h"
 #include "text/cp437.h"
 
 namespace rv {
@@ -19,7 +19,7 @@ void ask_mll(Program& p) {
   con.clear_message_area();
   con.write_at(16, 34, "File was Found.");
   con.write_at(17, 8, "Would you like to run MLL and have RectoVER use the values? (Y/N)");
-  if (read_choice(con, 18, "YN", Leaving::refused).index == 0)
+  if (read_choice(con, 18, "YN", Leaving::kRefused).index == 0)
     scan_document(p);
   else
     con.clear_message_area();
@@ -29,7 +29,7 @@ void ask_mll(Program& p) {
 
 void ask_file_name(Program& p, FileKind kind) {
   Console& con = p.con;
-  const bool document = kind == FileKind::document;
+  const bool document = kind == FileKind::kDocument;
   for (;;) {
     con.set_colors(colors::kNotice);
     con.write_at(17, 10,

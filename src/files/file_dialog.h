@@ -6,7 +6,7 @@
 
 namespace rv {
 
-enum class FileKind { document, settings };
+enum class FileKind { kDocument, kSettings };
 
 // Asks for a document (R) or a settings file (D) in the message area. A
 // document that opens becomes doc_path and the MLL question follows (Y runs

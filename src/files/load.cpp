@@ -16,12 +16,12 @@ void load_start_files(Program& p) {
         fill_unread_settings(p.settings, count);
     } else if (p.config_loaded) {
       p.con.show_message(20, 16, colors::kFailure, "Setting file NOT found. Using Config Settings.",
-                         Bell::before);
+                         Bell::kBefore);
       p.message_pending = true;
       p.settings_path.clear();
     } else {
       p.con.show_message(20, 16, colors::kFailure,
-                         "Setting file NOT found. Using program settings.", Bell::before);
+                         "Setting file NOT found. Using program settings.", Bell::kBefore);
       apply_default_settings(p.settings);
       p.message_pending = true;
       p.settings_path.clear();
@@ -35,7 +35,7 @@ void load_start_files(Program& p) {
     if (!open_for_reading(in, p.doc_path)) {
       p.con.show_message(18, 10, colors::kFailure,
                          "The Document file was NOT found, please reenter the filename.",
-                         Bell::before);
+                         Bell::kBefore);
       p.message_pending = true;
       p.doc_path.clear();
     }

@@ -100,7 +100,7 @@ bool run_command_shell(Program& p) {
   if (error != 0) {
     con.status_message(
         12, std::string(start_failure_text(error)) + " ERROR Shelling out to DOS...Sorry. ",
-        Bell::after);
+        Bell::kAfter);
     return false;
   }
   con.set_screen_mode(p.video_mode);
@@ -112,7 +112,7 @@ bool run_command_shell(Program& p) {
 bool view_document(Program& p) {
   Console& con = p.con;
   if (p.doc_path.empty()) {
-    con.status_message(27, " There is no file to VIEW. ", Bell::after);
+    con.status_message(27, " There is no file to VIEW. ", Bell::kAfter);
     return false;
   }
   std::vector<std::string> argv = split_words(value_or(p, "PAGER", "less"));
@@ -123,7 +123,7 @@ bool view_document(Program& p) {
   int error = run_outside_program(p, argv, nullptr, 0);
   if (error != 0) {
     con.status_message(16, std::string(start_failure_text(error)) + " ERROR loading VIEW...Sorry. ",
-                       Bell::after);
+                       Bell::kAfter);
     return false;
   }
   return true;

@@ -23,7 +23,7 @@ void say_not_saved(Console& con, const std::string& path) {
   text += panel_file_name(path, width - kBefore.size() - kAfter.size());
   text += kAfter;
   con.status_message(kStatusLine.left + (width - static_cast<int>(text.size())) / 2, text,
-                     Bell::before);
+                     Bell::kBefore);
 }
 
 // The overwrite question for an existing file: true for Y, false for N (the
@@ -31,10 +31,10 @@ void say_not_saved(Console& con, const std::string& path) {
 bool confirm_overwrite(Console& con) {
   con.show_message(21, 10, colors::kWarning,
                    " File ALREADY exists !!  Do You want to OVERWRITE It? (Y/N) ",
-                   Bell::before_and_after);
+                   Bell::kBeforeAndAfter);
   ChoiceRules rules;
-  rules.leaving = Leaving::refused;
-  rules.others = OtherKeys::ignored;
+  rules.leaving = Leaving::kRefused;
+  rules.others = OtherKeys::kIgnored;
   Choice answer = read_choice(con, 22, "YN", rules);
   echo_choice(con, 22, answer.key);  // stays until the message area is cleared
   if (answer.index == 0)
@@ -90,7 +90,7 @@ void save_configuration(Program& p) {
     say_not_saved(p.con, path);
     return;
   }
-  p.con.status_message(25, " CURRENT Configuration saved. ", Bell::before);
+  p.con.status_message(25, " CURRENT Configuration saved. ", Bell::kBefore);
 }
 
 }  // namespace rv

@@ -199,7 +199,7 @@ bool replace_file(const std::string& path,
                   const std::function<void()>& before_rename) {
   FileReplacement file;
   return file.open(path) && write_all(file.fd(), contents) &&
-         file.commit(Flush::to_disk, before_rename);
+         file.commit(Flush::kToDisk, before_rename);
 }
 
 }  // namespace rv

@@ -8,13 +8,13 @@ NumberPlace number_place(int location, int pass_index) {
   if (location < 1 || location > 6)
     return {};
   NumberPlace place;
-  place.row = location <= 3 ? NumberRow::top : NumberRow::bottom;
+  place.row = location <= 3 ? NumberRow::kTop : NumberRow::kBottom;
   const int column = (location - 1) % 3;
-  place.column = column == 0   ? NumberColumn::left
-                 : column == 1 ? NumberColumn::centre
-                               : NumberColumn::right;
-  if (pass_index == 1 && place.column != NumberColumn::centre)
-    place.column = place.column == NumberColumn::left ? NumberColumn::right : NumberColumn::left;
+  place.column = column == 0   ? NumberColumn::kLeft
+                 : column == 1 ? NumberColumn::kCentre
+                               : NumberColumn::kRight;
+  if (pass_index == 1 && place.column != NumberColumn::kCentre)
+    place.column = place.column == NumberColumn::kLeft ? NumberColumn::kRight : NumberColumn::kLeft;
   return place;
 }
 

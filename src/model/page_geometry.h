@@ -55,11 +55,11 @@ constexpr FontStyle font_style_in_use(const PrintSettings& s) {
 
 // Where the page number stands: none (0), above the body (1-3) or below it
 // (4-6), at the left, in the centre or at the right of the line.
-enum class NumberRow { none, top, bottom };
-enum class NumberColumn { left, centre, right };
+enum class NumberRow { kNone, kTop, kBottom };
+enum class NumberColumn { kLeft, kCentre, kRight };
 struct NumberPlace {
-  NumberRow row = NumberRow::none;
-  NumberColumn column = NumberColumn::left;
+  NumberRow row = NumberRow::kNone;
+  NumberColumn column = NumberColumn::kLeft;
 };
 
 // The place of a code on the odd pages (pass 0); on the even pages (pass 1)

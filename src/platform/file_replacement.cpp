@@ -141,7 +141,7 @@ bool FileReplacement::commit(Flush flush, const std::function<void()>& before_re
     if (::fchmod(fd_, old_->st_mode & 07777) != 0)
       return fail(errno);
   }
-  if (flush == Flush::to_disk && ::fsync(fd_) != 0)
+  if (flush == Flush::kToDisk && ::fsync(fd_) != 0)
     return fail(errno);
   if (before_rename)
     before_rename();

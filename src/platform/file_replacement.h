@@ -28,8 +28,8 @@ std::string replacement_target(const std::string& path, int& error);
 
 // How the new file reaches the disk before it takes the old one's place.
 enum class Flush {
-  to_disk,    // flushed first, so that the old file stays whole even if the system stops
-  by_system,  // whenever the system writes it (outputs that can be made again)
+  kToDisk,    // flushed first, so that the old file stays whole even if the system stops
+  kBySystem,  // whenever the system writes it (outputs that can be made again)
 };
 
 // One replacement: open() makes the new file, the caller writes it through

@@ -48,7 +48,7 @@ std::FILE* open_output(const std::string& path, FileReplacement& output) {
 
 // A complete output (its stream closed) takes the place of the old one.
 void put_in_place(FileReplacement& output, const std::string& path) {
-  if (!output.commit(Flush::by_system))
+  if (!output.commit(Flush::kBySystem))
     throw PreviewError("cannot write " + path + ": " + replacement_error_text(output.error()));
 }
 

@@ -13,11 +13,11 @@ namespace {
 // Blanks between the indentation and the page number.
 int number_offset(const PrintSettings& s, int pass_index) {
   switch (number_place(s.number_location, pass_index).column) {
-    case NumberColumn::centre:
+    case NumberColumn::kCentre:
       return s.chars_per_line / 2 - 1;
-    case NumberColumn::right:
+    case NumberColumn::kRight:
       return s.chars_per_line - 3;
-    case NumberColumn::left:
+    case NumberColumn::kLeft:
       break;
   }
   return 0;
@@ -58,11 +58,11 @@ void printer_indent(Program& p, int pass_index) {
 }
 
 bool number_at_top(const Program& p) {
-  return number_place(p.settings.number_location).row == NumberRow::top;
+  return number_place(p.settings.number_location).row == NumberRow::kTop;
 }
 
 bool number_at_bottom(const Program& p) {
-  return number_place(p.settings.number_location).row == NumberRow::bottom;
+  return number_place(p.settings.number_location).row == NumberRow::kBottom;
 }
 
 std::string page_number_text(int page_number) {

@@ -13,7 +13,7 @@ namespace rv {
 bool confirm_print(Program& p) {
   Console& con = p.con;
   if (p.doc_path.empty()) {
-    con.status_message(20, " You Must select a FILE to print FIRST! ", Bell::before_and_after);
+    con.status_message(20, " You Must select a FILE to print FIRST! ", Bell::kBeforeAndAfter);
     return false;
   }
   // A spool file that is the document would be read while it grows.
@@ -21,7 +21,7 @@ bool confirm_print(Program& p) {
     con.status_message(16,
                        " LPT" + std::to_string(p.settings.printer_port + 1) +
                            " prints INTO this FILE! Choose another Port. ",
-                       Bell::before);
+                       Bell::kBefore);
     return false;
   }
   if (p.print_now) {
@@ -37,8 +37,8 @@ bool confirm_print(Program& p) {
   con.set_colors(colors::kUrgent);
   con.write_at(17, kQuestionColumn, kQuestion);
   ChoiceRules rules;
-  rules.leaving = Leaving::refused;
-  rules.others = OtherKeys::end;
+  rules.leaving = Leaving::kRefused;
+  rules.others = OtherKeys::kEnd;
   rules.column = kAnswerColumn;
   const Choice yes = read_choice(con, 17, "Y", rules);
   bool printed = false;

@@ -71,7 +71,7 @@ bool pause_printing(Program& p) {
   con.set_colors(colors::kUrgent);
   con.write_at(kPauseRow, kPausedColumn, kPaused);
   ChoiceRules rules;
-  rules.leaving = Leaving::refused;
+  rules.leaving = Leaving::kRefused;
   rules.column = kPausedColumn + static_cast<int>(kPaused.size());
   rules.question = con.screen_words({row_of(kMessageArea, kPauseRow)});
   const Choice answer = read_choice(con, kPauseRow, " Q", rules);
@@ -427,7 +427,7 @@ bool open_document(Run& r) {
 void turn_over(Program& p) {
   clear_pause_row(p);
   p.con.show_message(21, 18, colors::kUrgent, " Now Turn the Paper OVER for the EVEN sides. ",
-                     Bell::before);
+                     Bell::kBefore);
   p.con.write_at(22, 26, " Strike any key when ready. ");
   p.con.set_question(p.con.screen_words({Area{21, 2, 22, 79}}));
   p.con.read_key();
@@ -460,7 +460,7 @@ void show_outcome(Run& r, bool stopped) {
   text += target.substr(0, kind) + panel_file_name(target.substr(kind), room) + " ";
   text.resize(std::min(text.size(), width));
   p.con.status_message(kStatusLine.left + static_cast<int>(width - text.size()) / 2, text,
-                       Bell::none);
+                       Bell::kNone);
 }
 
 }  // namespace
@@ -499,7 +499,7 @@ bool print_document(Program& p) {
     if (end == PassEnd::kReadFailed) {
       printer_end_job(p);
       p.con.clear_message_area();
-      p.con.status_message(18, kCannotRead, Bell::before);
+      p.con.status_message(18, kCannotRead, Bell::kBefore);
       return false;
     }
     if (r.pass + 1 < passes) {

@@ -39,7 +39,7 @@ std::string_view status_words(uint8_t status) {
 // and for the reason given when the keys run out.
 void wait_out_printer_error(Program& p, uint8_t status) {
   Console& con = p.con;
-  con.status_message(10, kPrinterError, Bell::before);
+  con.status_message(10, kPrinterError, Bell::kBefore);
   const int port = p.settings.printer_port;
   con.set_question(con.screen_words({kStatusLine}) + " -- LPT" + std::to_string(port + 1) + " (" +
                    p.ports.describe(port) + "): " + std::string(status_words(status)));

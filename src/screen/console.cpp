@@ -11,10 +11,10 @@ Console::Console(Keyboard& keys, Display& display) : keys_(keys), display_(displ
 
 void Console::show_message(int row, int col, Colors colors, std::string_view text, Bell bell) {
   set_colors(colors);
-  if (bell == Bell::before || bell == Bell::before_and_after)
+  if (bell == Bell::kBefore || bell == Bell::kBeforeAndAfter)
     beep();
   write_at(row, col, text);
-  if (bell == Bell::after || bell == Bell::before_and_after)
+  if (bell == Bell::kAfter || bell == Bell::kBeforeAndAfter)
     beep();
 }
 

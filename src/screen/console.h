@@ -22,7 +22,7 @@ using Clock = std::function<std::chrono::steady_clock::time_point()>;
 
 // When a message sounds the bell: not at all, before its text, after it, or
 // both.
-enum class Bell { none, before, after, before_and_after };
+enum class Bell { kNone, kBefore, kAfter, kBeforeAndAfter };
 
 class Console : public Screen {
  public:

@@ -45,7 +45,7 @@ int choose_screen_mode(Console& con) {
   con.write_at(10, 23, "RectoVER has found a COLOR Adapter.");
   con.write_at(12, 19, "Are you using a MONOCHROME or B&W Monitor?");
   con.write_at(14, 37, "Y or N");
-  if (read_choice(con, 16, "YN", Leaving::refused).index == 1)
+  if (read_choice(con, 16, "YN", Leaving::kRefused).index == 1)
     return 3;
   con.set_screen_mode(2);
   return 2;

@@ -63,16 +63,16 @@ Choice read_choice(Console& con, int row, std::string_view accepted, const Choic
     if (!rules.question.empty())
       con.set_question(rules.question);
     int key = con.read_key();
-    if ((key == kKeyEnter || key == kKeyEsc) && rules.leaving == Leaving::allowed)
+    if ((key == kKeyEnter || key == kKeyEsc) && rules.leaving == Leaving::kAllowed)
       return Choice{};
     for (size_t i = 0; i < accepted.size(); ++i) {
       if (fold_case(key) == fold_case(static_cast<unsigned char>(accepted[i])))
         return Choice{key, static_cast<int>(i)};
     }
-    if (rules.others == OtherKeys::ignored)
+    if (rules.others == OtherKeys::kIgnored)
       continue;
     con.beep();
-    if (rules.others == OtherKeys::end)
+    if (rules.others == OtherKeys::kEnd)
       return Choice{};
   }
 }
@@ -90,8 +90,8 @@ std::optional<double> read_number(Console& con, int row, Reading reading, const 
     con.read_line(line, kEntryCapacity);
     if (line.empty())
       return std::nullopt;
-    double value = reading == Reading::integer ? read_integer(line) : read_real(line);
-    if (reading == Reading::whole)
+    double value = reading == Reading::kInteger ? read_integer(line) : read_real(line);
+    if (reading == Reading::kWhole)
       value = std::trunc(value);
     if (range.holds(value))
       return value;

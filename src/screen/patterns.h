@@ -30,7 +30,7 @@ void draw_dialog(Console& con, std::initializer_list<DialogLine> lines);
 std::string format_number(const char* format, int value);
 
 // Whether Enter and Esc leave a choice dialog, or must wait for an answer.
-enum class Leaving { allowed, refused };
+enum class Leaving { kAllowed, kRefused };
 
 // The answer to a choice dialog: the key as typed and its place among the
 // accepted keys, or no key for Enter or Esc.
@@ -43,12 +43,12 @@ struct Choice {
 
 // What a key that is not accepted does: rings the bell and the wait goes on;
 // goes by unheard; or rings the bell and ends the choice without an answer.
-enum class OtherKeys { refused, ignored, end };
+enum class OtherKeys { kRefused, kIgnored, kEnd };
 
 // How a choice waits, where the dialog's own question differs from the usual.
 struct ChoiceRules {
-  Leaving leaving = Leaving::allowed;
-  OtherKeys others = OtherKeys::refused;
+  Leaving leaving = Leaving::kAllowed;
+  OtherKeys others = OtherKeys::kRefused;
   int column = kInputColumn;  // where the cursor waits, on the choice's row
   std::string question;       // the question of every wait; empty: the screen's words
 };
@@ -61,7 +61,7 @@ struct ChoiceRules {
 Choice read_choice(Console& con,
                    int row,
                    std::string_view accepted,
-                   Leaving leaving = Leaving::allowed);
+                   Leaving leaving = Leaving::kAllowed);
 
 // The same under other rules: the cursor at (row, rules.column); a key that
 // is not accepted, Enter and Esc among them when leaving is refused, does
@@ -73,7 +73,7 @@ void echo_choice(Console& con, int row, int key, int column = kInputColumn);
 
 // How a number entry reads its line: a real number; a real number truncated
 // toward zero; or an integer.
-enum class Reading { real, whole, integer };
+enum class Reading { kReal, kWhole, kInteger };
 
 // The number entry: in the field of 10 columns from (row, 38), reads a line
 // of at most 19 characters as `reading` says, until `range` holds the value;

@@ -49,8 +49,8 @@ static_assert(std::has_unique_object_representations_v<Cell>);
 
 struct Frame {
   std::array<std::array<Cell, kScreenCols>, kScreenRows> cells{};  // [row-1][col-1]
-  int cursor_row = 1;  // 1-based
-  int cursor_col = 1;  // 1-based
+  int cursor_row = 1;                                              // 1-based
+  int cursor_col = 1;                                              // 1-based
   bool cursor_visible = true;
 };
 

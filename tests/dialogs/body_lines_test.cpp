@@ -37,19 +37,19 @@ struct BodyCase {
 
 TEST(AdjustBodyLinesTest, KeepsTheSpareLinesOfThePage) {
   const BodyCase cases[] = {
-      {"11 to 12 inches", BodyChange::length, 11, 6, 12, 6, 0, 60, 66},
-      {"11 to 12 inches, spare 0", BodyChange::length, 11, 6, 12, 6, 0, 66, 72},
-      {"11 to 2 inches", BodyChange::length, 11, 6, 2, 6, 0, 60, 6},
-      {"11 to 2 inches, spare 61", BodyChange::length, 11, 6, 2, 6, 0, 5, 12},
-      {"6 to 8 per inch", BodyChange::spacing, 11, 6, 11, 8, 0, 60, 80},
-      {"8 back to 6", BodyChange::spacing, 11, 8, 11, 6, 0, 80, 60},
-      {"8 to 6, spare 7 is 5.25", BodyChange::spacing, 11, 8, 11, 6, 0, 81, 61},
-      {"8 to 6, spare 6 is 4.5, rounded up", BodyChange::spacing, 11, 8, 11, 6, 0, 82, 61},
-      {"the same spacing again", BodyChange::spacing, 11, 6, 11, 6, 0, 60, 60},
-      {"the same spacing, page numbers need 2", BodyChange::spacing, 11, 6, 11, 6, 1, 66, 64},
-      {"the same spacing, 1 spare, page numbers", BodyChange::spacing, 11, 6, 11, 6, 1, 65, 64},
-      {"a body of 0 lines is never left", BodyChange::spacing, 10.4, 8, 10.4, 6, 0, 1, 1},
-      {"from a body beyond 16 bits", BodyChange::spacing, 11, 6, 11, 8, 0, 32767, 32767},
+      {"11 to 12 inches", BodyChange::kLength, 11, 6, 12, 6, 0, 60, 66},
+      {"11 to 12 inches, spare 0", BodyChange::kLength, 11, 6, 12, 6, 0, 66, 72},
+      {"11 to 2 inches", BodyChange::kLength, 11, 6, 2, 6, 0, 60, 6},
+      {"11 to 2 inches, spare 61", BodyChange::kLength, 11, 6, 2, 6, 0, 5, 12},
+      {"6 to 8 per inch", BodyChange::kSpacing, 11, 6, 11, 8, 0, 60, 80},
+      {"8 back to 6", BodyChange::kSpacing, 11, 8, 11, 6, 0, 80, 60},
+      {"8 to 6, spare 7 is 5.25", BodyChange::kSpacing, 11, 8, 11, 6, 0, 81, 61},
+      {"8 to 6, spare 6 is 4.5, rounded up", BodyChange::kSpacing, 11, 8, 11, 6, 0, 82, 61},
+      {"the same spacing again", BodyChange::kSpacing, 11, 6, 11, 6, 0, 60, 60},
+      {"the same spacing, page numbers need 2", BodyChange::kSpacing, 11, 6, 11, 6, 1, 66, 64},
+      {"the same spacing, 1 spare, page numbers", BodyChange::kSpacing, 11, 6, 11, 6, 1, 65, 64},
+      {"a body of 0 lines is never left", BodyChange::kSpacing, 10.4, 8, 10.4, 6, 0, 1, 1},
+      {"from a body beyond 16 bits", BodyChange::kSpacing, 11, 6, 11, 8, 0, 32767, 32767},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -55,7 +55,7 @@ class FileDialogTest : public ::testing::Test {
 TEST_F(FileDialogTest, PromptsForADocumentAndFindsItInTheCurrentDirectory) {
   tmp_.write("work/LETTER.DOC", "Dear reader,\r\n");
   t_.keys.type("letter\r").type("n");
-  ask_file_name(t_.p, FileKind::document);
+  ask_file_name(t_.p, FileKind::kDocument);
 
   EXPECT_EQ(t_.p.doc_path, work_ + "/LETTER.DOC");
   // The prompt as the user typed the first key.
@@ -101,7 +101,7 @@ TEST_F(FileDialogTest, DocumentFoundThroughRectoverAndTheMllQuestion) {
     t.keys.type("report\r");
     for (int k : c.answer)
       t.keys.key(k);
-    ask_file_name(t.p, FileKind::document);
+    ask_file_name(t.p, FileKind::kDocument);
     EXPECT_EQ(t.p.doc_path, lib_ + "/REPORT.DOC");
     EXPECT_EQ(t.p.settings.chars_per_line, c.scanned ? kReportLongest : 80);
     EXPECT_EQ(t.display.bells(), c.bells);
@@ -115,7 +115,7 @@ TEST_F(FileDialogTest, DocumentFoundThroughRectoverAndTheMllQuestion) {
 TEST_F(FileDialogTest, NotFoundAsksAgainAndAnEmptyLineKeepsTheOldName) {
   t_.p.doc_path = "/old/OLD.DOC";
   t_.keys.type("a-rather-longer-name\r").type("memo\r").type("\r");
-  ask_file_name(t_.p, FileKind::document);
+  ask_file_name(t_.p, FileKind::kDocument);
 
   ASSERT_EQ(waits_.size(), 21u + 5u + 1u);  // one wait per typed key
   // At the second attempt: the name tried with its extension, the message,
@@ -140,7 +140,7 @@ TEST_F(FileDialogTest, ANameLongerThanTheFieldScrollsAndIsTriedInFull) {
   for (int i = 0; i < 64; ++i)
     name += static_cast<char>('a' + i % 26);
   t_.keys.type(name + "\r").type("\r");
-  ask_file_name(t_.p, FileKind::document);
+  ask_file_name(t_.p, FileKind::kDocument);
   // Typed to the capacity: the end of the name up to column 78, the cursor
   // in column 79, the frame intact.
   EXPECT_EQ(text_at(64, 19, 17, 79), name.substr(2) + " ");
@@ -161,14 +161,14 @@ TEST_F(FileDialogTest, OnlyARegularFileIsADocumentOrASettingsFile) {
     SCOPED_TRACE(typed);
     waits_.clear();
     t_.keys.type(typed).type("\r");
-    ask_file_name(t_.p, FileKind::document);
+    ask_file_name(t_.p, FileKind::kDocument);
     EXPECT_EQ(t_.p.doc_path, "");
     EXPECT_EQ(text_at(waits_.size() - 1, 22, 10, 62),
               "Was NOT found, please try again or hit ENTER to abort");
   }
   waits_.clear();
   t_.keys.type("pipe\r").type("\r");
-  ask_file_name(t_.p, FileKind::settings);
+  ask_file_name(t_.p, FileKind::kSettings);
   EXPECT_EQ(t_.p.settings_path, "");
   EXPECT_EQ(text_at(waits_.size() - 1, 22, 10, 62),
             "Was NOT found, please try again or hit ENTER to abort");
@@ -177,7 +177,7 @@ TEST_F(FileDialogTest, OnlyARegularFileIsADocumentOrASettingsFile) {
 TEST_F(FileDialogTest, EscLeavesAsAnEmptyLineDoes) {
   t_.p.doc_path = "/old/OLD.DOC";
   t_.keys.type("memo\r").type("REPORT\x1b");
-  ask_file_name(t_.p, FileKind::document);
+  ask_file_name(t_.p, FileKind::kDocument);
   EXPECT_EQ(t_.p.doc_path, "/old/OLD.DOC");
   EXPECT_TRUE(message_area_blank());
   EXPECT_EQ(t_.keys.remaining(), 0u);
@@ -187,7 +187,7 @@ TEST_F(FileDialogTest, EscLeavesAsAnEmptyLineDoes) {
 TEST_F(FileDialogTest, TypedCodePage437ReachesTheFileSystemAsUtf8) {
   tmp_.write("work/r\xC3\xA9sum\xC3\xA9.DOC", kReport);  // résumé.DOC
   t_.keys.type("r\x82sum\x82\r").type("n");              // é is 0x82 in code page 437
-  ask_file_name(t_.p, FileKind::document);
+  ask_file_name(t_.p, FileKind::kDocument);
   EXPECT_EQ(t_.p.doc_path, work_ + "/r\xC3\xA9sum\xC3\xA9.DOC");
   show_settings_panel(t_.p);
   EXPECT_NE(testing::row_text(t_.con, 2).find("résumé.DOC"), std::string::npos);
@@ -197,7 +197,7 @@ TEST_F(FileDialogTest, DReadsASettingsFileAndLeavesItsPromptShown) {
   const PrintSettings mine{1, 12, 9.5, 8, 90, 1, 3, 0, 70, 5, 1, 4, 1, 0};
   tmp_.write("lib/MINE.DPS", format_settings_line(mine));
   t_.keys.type("nothere\r").type("mine\r");
-  ask_file_name(t_.p, FileKind::settings);
+  ask_file_name(t_.p, FileKind::kSettings);
 
   EXPECT_EQ(t_.p.settings_path, lib_ + "/MINE.DPS");
   EXPECT_EQ(t_.p.settings, mine);

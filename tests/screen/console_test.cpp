@@ -91,10 +91,10 @@ TEST(ConsoleTest, ClearingAreasKeepsTheFrame) {
 }
 
 TEST(ConsoleTest, StatusMessageWritesInTheStatusColoursWithTheBellWhereAsked) {
-  const std::pair<Bell, std::vector<bool>> cases[] = {{Bell::none, {}},
-                                                      {Bell::before, {false}},
-                                                      {Bell::after, {true}},
-                                                      {Bell::before_and_after, {false, true}}};
+  const std::pair<Bell, std::vector<bool>> cases[] = {{Bell::kNone, {}},
+                                                      {Bell::kBefore, {false}},
+                                                      {Bell::kAfter, {true}},
+                                                      {Bell::kBeforeAndAfter, {false, true}}};
   for (const auto& [bell, shown_at_bell] : cases) {
     SCOPED_TRACE(static_cast<int>(bell));
     TestProgram t;
@@ -282,7 +282,7 @@ TEST(ConsoleTest, WhereTheScreenIsNotSeenEachWaitAsksItsQuestionOnce) {
   t.display.asking = true;
   t.con.write_at(17, 12, "Enter the WIDTH of your paper in INCHES.  ");
   t.con.write_at(17, 54, "(From 2 to 13.5)");
-  t.con.status_message(6, " The line is centred.  ", Bell::none);
+  t.con.status_message(6, " The line is centred.  ", Bell::kNone);
   const std::string dialog =
       "Enter the WIDTH of your paper in INCHES. (From 2 to 13.5) The line is centred.";
   // A typed line is one wait: its echo asks nothing again.

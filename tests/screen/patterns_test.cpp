@@ -24,12 +24,12 @@ TEST(ReadChoiceTest, TakesAnAcceptedKeyInEitherCaseAndRingsForOthers) {
     int bells;
   };
   const Case cases[] = {
-      {"upper case", {'D'}, Leaving::allowed, 'D', 1, 0},
-      {"lower case, as typed", {'s'}, Leaving::allowed, 's', 0, 0},
-      {"Enter leaves", {13}, Leaving::allowed, 0, -1, 0},
-      {"Esc leaves", {27}, Leaving::allowed, 0, -1, 0},
-      {"others ring", {'x', '1', 0, 72, 0, 59, 'S'}, Leaving::allowed, 'S', 0, 4},
-      {"Enter and Esc ring when they may not leave", {13, 27, 'd'}, Leaving::refused, 'd', 1, 2},
+      {"upper case", {'D'}, Leaving::kAllowed, 'D', 1, 0},
+      {"lower case, as typed", {'s'}, Leaving::kAllowed, 's', 0, 0},
+      {"Enter leaves", {13}, Leaving::kAllowed, 0, -1, 0},
+      {"Esc leaves", {27}, Leaving::kAllowed, 0, -1, 0},
+      {"others ring", {'x', '1', 0, 72, 0, 59, 'S'}, Leaving::kAllowed, 'S', 0, 4},
+      {"Enter and Esc ring when they may not leave", {13, 27, 'd'}, Leaving::kRefused, 'd', 1, 2},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -57,7 +57,7 @@ TEST(ReadNumberTest, AsksAgainWithTheFieldBlankedUntilTheValueIsInRange) {
   t.con.set_colors(colors::kChoices);
   t.con.write_at(19, 30, std::string(40, '#'));
   t.keys.type("13.51\r").type("1.99\r").type("abc\r").type("8.5 inches\r");
-  std::optional<double> got = read_number(t.con, 19, Reading::real, {2.0, 13.5});
+  std::optional<double> got = read_number(t.con, 19, Reading::kReal, {2.0, 13.5});
   ASSERT_TRUE(got);
   EXPECT_EQ(*got, 8.5);
   EXPECT_EQ(t.display.bells(), 0);
@@ -77,13 +77,13 @@ TEST(ReadNumberTest, AsksAgainWithTheFieldBlankedUntilTheValueIsInRange) {
 TEST(ReadNumberTest, AnEmptyLineLeaves) {
   TestProgram t;
   t.keys.type("\r");
-  EXPECT_FALSE(read_number(t.con, 20, Reading::integer, {0, 5}));
+  EXPECT_FALSE(read_number(t.con, 20, Reading::kInteger, {0, 5}));
 }
 
 TEST(ReadNumberTest, TakesAtMost19CharactersAndRingsForMore) {
   TestProgram t;
   t.keys.type("8.5000000000000000000000\r");  // 24 characters
-  std::optional<double> got = read_number(t.con, 19, Reading::real, {2.0, 13.5});
+  std::optional<double> got = read_number(t.con, 19, Reading::kReal, {2.0, 13.5});
   ASSERT_TRUE(got);
   EXPECT_EQ(*got, 8.5);
   EXPECT_EQ(t.display.bells(), 5);
@@ -100,23 +100,23 @@ TEST(ReadNumberTest, TheThreeReadingsAndTheirRanges) {
     double value;
   };
   const Case cases[] = {
-      {"13.5", Reading::real, 2.0, 13.5, true, 13.5},
-      {"2", Reading::real, 2.0, 13.5, true, 2.0},
-      {"  +1.2e1x", Reading::real, 2.0, 13.5, true, 12.0},
-      {"1e300", Reading::real, 2.0, 15.0, false, 0},
-      {"1e999", Reading::real, 2.0, 15.0, false, 0},
-      {"nan", Reading::real, 2.0, 15.0, false, 0},
-      {"0x10", Reading::real, 0, 99, true, 0},  // only the 0 is a number
-      {"66.9", Reading::whole, 1, 66, true, 66},
-      {"0.5", Reading::whole, 1, 66, false, 0},
-      {"99999999999", Reading::whole, 1, 66, false, 0},
-      {"85", Reading::integer, 1, 85, true, 85},
-      {"86", Reading::integer, 1, 85, false, 0},
-      {"letters", Reading::integer, 0, 5, true, 0},
-      {"letters", Reading::integer, 1, 85, false, 0},
-      {"3.9", Reading::integer, 0, 5, true, 3},
-      {"99999999999", Reading::integer, 1, 85, false, 0},
-      {"-99999999999999999", Reading::integer, -5, 85, false, 0},
+      {"13.5", Reading::kReal, 2.0, 13.5, true, 13.5},
+      {"2", Reading::kReal, 2.0, 13.5, true, 2.0},
+      {"  +1.2e1x", Reading::kReal, 2.0, 13.5, true, 12.0},
+      {"1e300", Reading::kReal, 2.0, 15.0, false, 0},
+      {"1e999", Reading::kReal, 2.0, 15.0, false, 0},
+      {"nan", Reading::kReal, 2.0, 15.0, false, 0},
+      {"0x10", Reading::kReal, 0, 99, true, 0},  // only the 0 is a number
+      {"66.9", Reading::kWhole, 1, 66, true, 66},
+      {"0.5", Reading::kWhole, 1, 66, false, 0},
+      {"99999999999", Reading::kWhole, 1, 66, false, 0},
+      {"85", Reading::kInteger, 1, 85, true, 85},
+      {"86", Reading::kInteger, 1, 85, false, 0},
+      {"letters", Reading::kInteger, 0, 5, true, 0},
+      {"letters", Reading::kInteger, 1, 85, false, 0},
+      {"3.9", Reading::kInteger, 0, 5, true, 3},
+      {"99999999999", Reading::kInteger, 1, 85, false, 0},
+      {"-99999999999999999", Reading::kInteger, -5, 85, false, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);
