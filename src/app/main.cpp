@@ -103,8 +103,10 @@ int main(int argc, char** argv) {
     }
     return 0;
   }
-  // The user's character type: iconv transliterates UTF-8 documents by it,
-  // with or without a terminal.
+  // The user's character type, set once for the whole run: iconv
+  // transliterates UTF-8 documents by it, with or without a terminal, and
+  // curses draws by it. Only the character type: numbers keep their C form in
+  // files and on the screen.
   std::setlocale(LC_CTYPE, "");
   rv::install_signal_handlers();
   int signal = 0;

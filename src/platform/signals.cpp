@@ -12,8 +12,9 @@
 namespace rv {
 namespace {
 
-// The process-wide state of the signal handlers: two flags, and what a crash
-// must put back.
+// The process-wide state of the signal handlers: three flags (an ending
+// signal, a resize, a continue after a stop), the process group of a job being
+// written, and what a crash must put back.
 volatile sig_atomic_t g_end_signal = 0;
 volatile sig_atomic_t g_resized = 0;
 volatile sig_atomic_t g_continued = 0;

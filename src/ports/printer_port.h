@@ -14,7 +14,6 @@ constexpr uint8_t kStatusTimeout = 0x01;
 constexpr uint8_t kStatusIoError = 0x08;
 constexpr uint8_t kStatusSelected = 0x10;
 constexpr uint8_t kStatusOutOfPaper = 0x20;
-constexpr uint8_t kStatusAcknowledge = 0x40;
 constexpr uint8_t kStatusNotBusy = 0x80;
 constexpr uint8_t kStatusErrorMask = 0x29;  // time-out, I/O error, out of paper
 constexpr uint8_t kStatusReady = 0x90;      // not busy, selected

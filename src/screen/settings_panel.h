@@ -9,7 +9,7 @@
 namespace rv {
 
 // Writes the two file names and the fourteen settings beside their labels.
-// Leaves the colours at 0, 12 (light red on black).
+// Leaves the panel's value colours (colors::kPanelValue) set.
 void show_settings_panel(Program& p);
 
 // Where the file-name values start, and the last column they may use (the

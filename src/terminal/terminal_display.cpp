@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
-#include <clocale>
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
@@ -62,8 +61,6 @@ bool TerminalDisplay::start() {
     return true;
   if (failed_)
     return false;
-  // Only the character type: numbers keep their C form in files and on screen.
-  std::setlocale(LC_CTYPE, "");
   if (!have_saved_)
     have_saved_ = ::tcgetattr(STDOUT_FILENO, &saved_) == 0;
   const char* type = std::getenv("TERM");
