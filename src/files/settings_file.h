@@ -1,6 +1,6 @@
-// Settings files and the configuration file: one line of numbers each, the
-// fourteen print settings in their fixed order, and in the configuration file
-// the text mode as a fifteenth value.
+// Settings files and the configuration file on disk: their names, finding
+// and reading the configuration at start, and replacing a file whole. The
+// line they hold is model/settings_line.h's.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "model/program.h"
+#include "model/settings_line.h"
 
 namespace rv {
 
@@ -20,39 +21,12 @@ constexpr std::string_view kConfigSearchName = "RECTOVER.CFG";
 // ...and created under this one when none was found at start.
 constexpr std::string_view kConfigWriteName = "RectoVER.CFG";
 
-// The values of a configuration line: the settings, then the text mode.
-constexpr int kConfigValues = static_cast<int>(kSettingsFields.size()) + 1;
-
-// Reads the values of a settings line in the order of kSettingsFields,
-// separated by any white space, storing each as it is read into `settings`
-// (and, when `video_mode` is given, a fifteenth into it). Stops at the end of
-// the input, after the last value, or at the first value that is not a number
-// of the field's kind (an integer outside 16 bits is none) or lies outside
-// the field's range (for the text mode: 2, 3 or 7); fields from there on keep
-// their values. Gives the number of values stored.
-int read_settings_values(std::istream& in, PrintSettings& settings, int16_t* video_mode);
-
-// Reads a settings line from an opened stream into `settings`
-// (read_settings_values without a text mode); the caller closes the stream.
-void read_settings_file(std::istream& in, PrintSettings& settings);
-
-// Gives the fields after the first `values_read` whose zero is unusable
-// (form length and width, lines per inch, body lines, characters per line:
-// see kSettingsFields) their built-in defaults.
-void fill_unread_settings(PrintSettings& settings, int values_read);
-
 // Looks for the configuration file (current directory, RECTOVER, PATH) and
 // records where it was found in config_path. When it opens: sets
 // config_loaded, reads the settings and the text mode (fields it does not
 // supply take their defaults, the text mode 3), switches the display to that
 // mode and gives true. Gives false and changes nothing else otherwise.
 bool read_config_file(Program& p);
-
-// The settings line: "%d %lf %lf %d ..." with six decimals, no line end.
-std::string format_settings_line(const PrintSettings& settings);
-
-// The configuration line: the settings line, a blank and the text mode.
-std::string format_config_line(const PrintSettings& settings, int video_mode);
 
 // Where the configuration is saved: where it was found at start, else
 // RectoVER.CFG in the current directory.
