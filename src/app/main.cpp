@@ -12,6 +12,7 @@
 #include "app/command_line.h"
 #include "app/help.h"
 #include "app/startup.h"
+#include "dialogs/screen_attendant.h"
 #include "platform/environment.h"
 #include "platform/signals.h"
 #include "ports/print_queues.h"
@@ -58,7 +59,8 @@ int run(const rv::CommandLine& command_line, int& signal) {
   rv::SystemEnvironment env;
   rv::SystemPrinterPorts ports(env);
   con.set_before_wait([&] { ports.flush_all(); });
-  rv::Program program(con, ports, env);
+  rv::ScreenAttendant attendant(con, ports);
+  rv::Program program(con, ports, env, attendant);
   try {
     return rv::run_program(program, command_line, std::cout, std::cerr);
   } catch (const rv::InputEnded& e) {

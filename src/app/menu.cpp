@@ -12,7 +12,7 @@
 #include "files/file_dialog.h"
 #include "files/outside_programs.h"
 #include "files/save_dialogs.h"
-#include "print/print_command.h"
+#include "dialogs/print_command.h"
 #include "screen/console.h"
 #include "screen/patterns.h"
 #include "screen/settings_panel.h"

@@ -6,7 +6,7 @@
 #include "files/names.h"
 #include "files/settings_file.h"
 #include "platform/environment.h"
-#include "print/print_command.h"
+#include "dialogs/print_command.h"
 #include "screen/console.h"
 #include "screen/opening.h"
 #include "screen/settings_panel.h"

@@ -1,12 +1,11 @@
 #include "model/program.h"
 
-#include "text/utf8_decoder.h"
-
 namespace rv {
 
-Program::Program(Console& console, PrinterPorts& printer_ports, Environment& environment)
-    : con(console), ports(printer_ports), env(environment) {}
-
-Program::~Program() = default;
+Program::Program(Console& console,
+                 PrinterPorts& printer_ports,
+                 Environment& environment,
+                 PrintAttendant& print_attendant)
+    : PrintContext(printer_ports, print_attendant), con(console), env(environment) {}
 
 }  // namespace rv

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 namespace rv {
 
@@ -17,6 +18,16 @@ constexpr uint8_t kStatusOutOfPaper = 0x20;
 constexpr uint8_t kStatusNotBusy = 0x80;
 constexpr uint8_t kStatusErrorMask = 0x29;  // time-out, I/O error, out of paper
 constexpr uint8_t kStatusReady = 0x90;      // not busy, selected
+
+// What a status with an error says, in words: "out of paper", "no answer
+// (time-out)" or "I/O error".
+constexpr std::string_view status_words(uint8_t status) {
+  if (status & kStatusOutOfPaper)
+    return "out of paper";
+  if (status & kStatusTimeout)
+    return "no answer (time-out)";
+  return "I/O error";
+}
 
 class PrinterPort {
  public:

@@ -38,7 +38,7 @@ int lines_above_body(const PrintSettings& s) {
 
 // The lines a page sends: the blank lines above, the number lines printed
 // (a bottom number only when numbering is on) and the body.
-int lines_of_page(const Program& p) {
+int lines_of_page(const PrintContext& p) {
   const PrintSettings& s = p.settings;
   const bool bottom_number = s.page_numbering == 1 && number_at_bottom(p);
   return lines_above_body(s) + (number_at_top(p) ? kPageNumberLines : 0) + body_length(s) +
@@ -53,15 +53,15 @@ int indentation(const PrintSettings& s, int pass_index) {
   return std::max(count, 0);
 }
 
-void printer_indent(Program& p, int pass_index) {
+void printer_indent(PrintContext& p, int pass_index) {
   printer_send_spaces(p, indentation(p.settings, pass_index));
 }
 
-bool number_at_top(const Program& p) {
+bool number_at_top(const PrintContext& p) {
   return number_place(p.settings.number_location).row == NumberRow::kTop;
 }
 
-bool number_at_bottom(const Program& p) {
+bool number_at_bottom(const PrintContext& p) {
   return number_place(p.settings.number_location).row == NumberRow::kBottom;
 }
 
@@ -74,7 +74,7 @@ std::string page_number_text(int page_number) {
   return text;
 }
 
-void print_page_number(Program& p, int page_number, int pass_index) {
+void print_page_number(PrintContext& p, int page_number, int pass_index) {
   if (number_at_bottom(p))
     printer_blank_lines(p, 1);
   printer_indent(p, pass_index);
@@ -84,13 +84,13 @@ void print_page_number(Program& p, int page_number, int pass_index) {
     printer_blank_lines(p, 1);
 }
 
-void print_page_top(Program& p, int page_number, int pass_index) {
+void print_page_top(PrintContext& p, int page_number, int pass_index) {
   printer_blank_lines(p, lines_above_body(p.settings));
   if (number_at_top(p))
     print_page_number(p, page_number, pass_index);
 }
 
-void print_page_end(Program& p, int page_number, int pass_index) {
+void print_page_end(PrintContext& p, int page_number, int pass_index) {
   const PrintSettings& s = p.settings;
   const bool bottom_number = s.page_numbering == 1 && number_at_bottom(p);
   if (bottom_number)
@@ -102,7 +102,7 @@ void print_page_end(Program& p, int page_number, int pass_index) {
     printer_send(p, kFormFeed);
 }
 
-int forms_per_page(const Program& p) {
+int forms_per_page(const PrintContext& p) {
   int form = page_lines(p.settings);
   if (form <= 0)
     return 1;

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "model/page_geometry.h"
-#include "model/program.h"
+#include "model/print_context.h"
 
 namespace rv {
 
@@ -15,13 +15,13 @@ namespace rv {
 int indentation(const PrintSettings& s, int pass_index);
 
 // Sends the indentation of a line.
-void printer_indent(Program& p, int pass_index);
+void printer_indent(PrintContext& p, int pass_index);
 
 // The page number stands above the body (`number_location` 1-3).
-bool number_at_top(const Program& p);
+bool number_at_top(const PrintContext& p);
 
 // The page number stands below the body (`number_location` 4-6).
-bool number_at_bottom(const Program& p);
+bool number_at_bottom(const PrintContext& p);
 
 // A page number right-aligned in three columns ("  7", "123", "1234"), as
 // it is printed and shown.
@@ -29,19 +29,19 @@ std::string page_number_text(int page_number);
 
 // Sends the two lines of a page number ("%3d" at its place, left and right
 // swapped in pass 1), with the blank line on the side of the body.
-void print_page_number(Program& p, int page_number, int pass_index);
+void print_page_number(PrintContext& p, int page_number, int pass_index);
 
 // Sends the block above the first body line: the justification's blank lines
 // and a top page number.
-void print_page_top(Program& p, int page_number, int pass_index);
+void print_page_top(PrintContext& p, int page_number, int pass_index);
 
 // The forms (sheets, when single sided) one printed page takes: one, or more
 // when its lines run past the form length.
-int forms_per_page(const Program& p);
+int forms_per_page(const PrintContext& p);
 
 // Sends the block after the last body line: a bottom page number (when
 // numbering is on), then a form feed unless the lines sent for the page (the
 // blank lines above, the number lines, the body) fill whole forms.
-void print_page_end(Program& p, int page_number, int pass_index);
+void print_page_end(PrintContext& p, int page_number, int pass_index);
 
 }  // namespace rv

@@ -7,22 +7,17 @@
 
 #include "model/leader_page.h"
 #include "ports/printer_port.h"
+#include "print/attendant.h"
 #include "print/columns.h"
 #include "print/document_file.h"
 #include "print/layout.h"
 #include "print/printer.h"
 #include "print/setup.h"
-#include "screen/console.h"
-#include "screen/patterns.h"
-#include "screen/settings_panel.h"
 
 namespace rv {
 namespace {
 
 constexpr int kEnd = DocumentFile::kEnd;
-
-constexpr char kPauseHint[] = " To Pause Printing Hit Any Key. ";
-constexpr char kCannotRead[] = " Cannot read the document, printing stopped. ";
 
 const uint8_t kCrLf[2] = {kCarriageReturn, kLineFeed};
 
@@ -33,62 +28,28 @@ enum class PassEnd { kDone, kAborted, kReadFailed };
 
 // One run's state.
 struct Run {
-  explicit Run(Program& program) : p(program) {}
-  Program& p;
+  explicit Run(PrintContext& context) : p(context) {}
+  PrintContext& p;
   DocumentFile doc;
-  int body = 1;         // body lines per page, fixed for the run
-  int indent = 0;       // blanks before each body line in this pass
-  int pass = 0;         // 0 first pass, 1 second pass (even pages)
-  int page_number = 1;  // from 1 in every pass, printed or skipped
-  int line_number = 1;  // body line about to be sent
-  int last_byte = 0;    // the value that ended the last line or skip
-  int shown_page = -1;  // the page number the screen shows
-  int pages = 0;        // pages begun, in every pass
-  int sheets = 0;       // sheets of paper they took (and the leader page)
+  int body = 1;                 // body lines per page, fixed for the run
+  int indent = 0;               // blanks before each body line in this pass
+  int pass = 0;                 // 0 first pass, 1 second pass (even pages)
+  int first_pass = 0;           // the first pass of this run
+  PageSet set = PageSet::kAll;  // the pages this pass prints
+  int page_number = 1;          // from 1 in every pass, printed or skipped
+  int line_number = 1;          // body line about to be sent
+  int last_byte = 0;            // the value that ended the last line or skip
+  int told_page = -1;           // the page the attendant was last told of
+  int pages = 0;                // pages begun, in every pass
+  int sheets = 0;               // sheets of paper they took (and the leader page)
 };
 
-// The print run tells how to pause, and that it is paused, on the last row
-// of the message area.
-constexpr int kPauseRow = kMessageArea.bottom;
-
-void clear_pause_row(Program& p) {
-  p.con.blank_area(row_of(kMessageArea, kPauseRow));
-}
-
-void show_pause_hint(Program& p) {
-  p.con.set_colors(colors::kEmphasis);
-  p.con.write_at(kPauseRow, 24, kPauseHint);
-}
-
-// The pause after a key press: true to resume, false to abort.
-bool pause_printing(Program& p) {
-  Console& con = p.con;
-  con.read_key();  // the key that paused, all of it
-  clear_pause_row(p);
-  constexpr std::string_view kPaused =
-      "Printing Paused -- Hit SPACEBAR to Continue OR  Q  to Abort.";
-  constexpr int kPausedColumn = 10;
-  con.set_colors(colors::kUrgent);
-  con.write_at(kPauseRow, kPausedColumn, kPaused);
-  ChoiceRules rules;
-  rules.leaving = Leaving::kRefused;
-  rules.column = kPausedColumn + static_cast<int>(kPaused.size());
-  rules.question = con.screen_words({row_of(kMessageArea, kPauseRow)});
-  const Choice answer = read_choice(con, kPauseRow, " Q", rules);
-  if (answer.index == 1)
-    return false;
-  clear_pause_row(p);
-  show_pause_hint(p);
-  return true;
-}
-
-// The page counter on the screen; rewritten only when the page changed.
-void show_page(Run& r) {
-  if (r.page_number == r.shown_page)
+// Tells the attendant of the page, when it is another than last told.
+void tell_page(Run& r) {
+  if (r.page_number == r.told_page)
     return;
-  r.p.con.set_colors(colors::kPageCounter);
-  r.p.con.write_at(19, 29, " Processing Page " + page_number_text(r.page_number) + ".  ");
-  r.shown_page = r.page_number;
+  r.p.attendant.at_page(r.page_number);
+  r.told_page = r.page_number;
 }
 
 // The page ends early (form feed, Ctrl-Z or end of the document): the line
@@ -222,7 +183,7 @@ class LineOutput {
   // The least room given.
   static constexpr size_t kLeast = 4096;
 
-  explicit LineOutput(Program& p) : p_(p), port_(p.ports.port(p.settings.printer_port)) {
+  explicit LineOutput(PrintContext& p) : p_(p), port_(p.ports.port(p.settings.printer_port)) {
     if (port_.room_size() >= kLeast) {
       start_ = port_.room();
       end = start_ + port_.room_size();
@@ -247,7 +208,7 @@ class LineOutput {
   uint8_t* end;
 
  private:
-  Program& p_;
+  PrintContext& p_;
   PrinterPort& port_;
   uint8_t* start_;
   uint8_t own_[kLeast];
@@ -260,7 +221,7 @@ class LineOutput {
 // (print/columns.h), so tabbed text stands where the document puts it
 // whatever the indentation.
 int send_lines(Run& r, int most) {
-  Program& p = r.p;
+  PrintContext& p = r.p;
   DocumentFile& doc = r.doc;
   int sent = 0;
   int indent = r.indent;  // the indentation still to send
@@ -369,30 +330,32 @@ bool skip_page(Run& r) {
 // document has a byte left for it, so a document that ends at a page end (by
 // its lines or a last form feed) gets no empty page after it.
 PassEnd run_pass(Run& r) {
-  Program& p = r.p;
-  const bool two_sided = p.settings.double_sided == 1;
+  PrintContext& p = r.p;
+  PrintAttendant& attendant = p.attendant;
   const int forms = forms_per_page(p);
   for (;;) {
-    if (p.con.key_ready() && !pause_printing(p))
+    if (!attendant.go_on())
       return PassEnd::kAborted;
-    bool selected = !two_sided || (r.page_number % 2 == 1) == (r.pass == 0);
-    show_page(r);
+    bool selected = in_page_set(r.set, r.page_number);
+    tell_page(r);
     if (selected) {
       if (r.line_number == 1) {
+        attendant.page_begins(r.page_number);
         print_page_top(p, r.page_number, r.pass);
         ++r.pages;
-        if (r.pass == 0)
+        // A sheet is counted in the first pass of the run.
+        if (r.pass == r.first_pass)
           r.sheets += forms;
       }
       if (r.line_number <= r.body) {
-        // The lines up to the next real look at the keyboard go in one step.
-        const int most = std::min(r.body - r.line_number + 1, 1 + p.con.quiet_key_checks());
+        // The lines up to the attendant's next real look go in one step.
+        const int most = std::min(r.body - r.line_number + 1, 1 + attendant.quiet_checks());
         const int sent = send_lines(r, most);
         if (sent < 0) {
           printer_send(p, kFormFeed);  // no half page stays in the printer
           return PassEnd::kReadFailed;
         }
-        p.con.skip_key_checks(sent - 1);
+        attendant.skip_checks(sent - 1);
       }
       if (r.line_number > r.body) {
         print_page_end(p, r.page_number, r.pass);
@@ -424,92 +387,71 @@ bool open_document(Run& r) {
   return true;
 }
 
-void turn_over(Program& p) {
-  clear_pause_row(p);
-  p.con.show_message(21, 18, colors::kUrgent, " Now Turn the Paper OVER for the EVEN sides. ",
-                     Bell::kBefore);
-  p.con.write_at(22, 26, " Strike any key when ready. ");
-  p.con.set_question(p.con.screen_words({Area{21, 2, 22, 79}}));
-  p.con.read_key();
-  p.con.clear_message_area();
-  printer_setup(p);
-}
-
-// "1 page", "5 pages".
-std::string count_of(int n, const char* thing) {
-  return std::to_string(n) + " " + thing + (n == 1 ? "" : "s");
-}
-
-// The status line after a run that printed or was stopped: what was printed
-// and where it went, the port's target worded as --help words it. A target
-// too long for the line keeps its end.
-void show_outcome(Run& r, bool stopped) {
-  Program& p = r.p;
-  const int port = p.settings.printer_port;
-  std::string text = " ";
-  if (stopped)
-    text += "Stopped at page " + std::to_string(r.page_number) + ": ";
-  text += count_of(r.pages, "page") + " on " + count_of(r.sheets, "sheet") +
-          (stopped ? " on LPT" : " printed on LPT") + std::to_string(port + 1) + ", ";
-  std::string target = p.ports.describe(port);
-  size_t kind = target.find(": ");
-  kind = kind == std::string::npos ? 0 : kind + 2;
-  const size_t width = static_cast<size_t>(kStatusLine.right - kStatusLine.left + 1);
-  const size_t used = text.size() + kind + 1;  // and a blank at the end
-  const size_t room = std::max<size_t>(width > used ? width - used : 0, 3);
-  text += target.substr(0, kind) + panel_file_name(target.substr(kind), room) + " ";
-  text.resize(std::min(text.size(), width));
-  p.con.status_message(kStatusLine.left + static_cast<int>(width - text.size()) / 2, text,
-                       Bell::kNone);
+// Ends the run: the job ends, and the attendant is told how it went.
+void end_run(Run& r, RunEnd end) {
+  printer_end_job(r.p);
+  r.p.attendant.run_ended({end, r.pages, r.sheets, r.page_number, r.p.settings.printer_port});
 }
 
 }  // namespace
 
-bool print_document(Program& p) {
+bool in_page_set(PageSet set, int page_number) {
+  switch (set) {
+    case PageSet::kOdd:
+      return page_number % 2 == 1;
+    case PageSet::kEven:
+      return page_number % 2 == 0;
+    case PageSet::kAll:
+      break;
+  }
+  return true;
+}
+
+bool print_document(PrintContext& p, PageSet pages) {
   const PrintSettings& s = p.settings;
   const bool two_sided = s.double_sided == 1;
 
+  // A double-sided run prints its odd pages in the first pass and its even
+  // pages, mirrored, in the second; the odd or the even pages alone are that
+  // one pass. A single-sided run has one pass.
+  const int first_pass = two_sided && pages == PageSet::kEven ? 1 : 0;
+  const int last_pass = two_sided && pages != PageSet::kOdd ? 1 : 0;
+
   Run r(p);
-  if (two_sided && s.leader_page == 1) {
+  if (two_sided && s.leader_page == 1 && first_pass == 0) {
     for (const char* line : kLeaderPage)
       printer_send_line(p, line);
     printer_send(p, kFormFeed);
     r.sheets = 1;
   }
   r.body = body_length(s);
-  const int passes = two_sided ? 2 : 1;
-  for (r.pass = 0; r.pass < passes; ++r.pass) {
-    p.con.set_colors(colors::kPrinting);
-    p.con.write_at(18, 29, "  Printing Document..  ");
-    show_pause_hint(p);
+  r.first_pass = first_pass;
+  for (r.pass = first_pass; r.pass <= last_pass; ++r.pass) {
+    p.attendant.printing();
+    r.set = !two_sided ? pages : r.pass == 0 ? PageSet::kOdd : PageSet::kEven;
     r.page_number = 1;
     r.line_number = 1;  // every pass starts on a fresh page
     r.indent = indentation(s, r.pass);
-    r.shown_page = -1;
+    r.told_page = -1;
 
     PassEnd end = open_document(r) ? run_pass(r) : PassEnd::kReadFailed;
     r.doc.close();
     if (end == PassEnd::kAborted) {
       printer_send(p, kFormFeed);
-      printer_end_job(p);
-      p.con.clear_message_area();
-      show_outcome(r, true);
+      end_run(r, RunEnd::kStopped);
       return false;
     }
     if (end == PassEnd::kReadFailed) {
-      printer_end_job(p);
-      p.con.clear_message_area();
-      p.con.status_message(18, kCannotRead, Bell::kBefore);
+      end_run(r, RunEnd::kUnreadable);
       return false;
     }
-    if (r.pass + 1 < passes) {
+    if (r.pass < last_pass) {
       printer_end_part(p);  // the first side is out before the paper is turned
-      turn_over(p);
+      p.attendant.turn_over();
+      printer_setup(p);
     }
   }
-  printer_end_job(p);
-  p.con.clear_message_area();
-  show_outcome(r, false);
+  end_run(r, RunEnd::kPrinted);
   return true;
 }
 

@@ -1,17 +1,30 @@
 // The print run: the leader page, one pass (single sided) or two (odd pages,
 // the turn-over, even pages), the pages cut from the document and framed by
-// the page layout, the pause and the abort.
+// the page layout; the attendant is told of every page and asked before every
+// step whether to go on.
 #pragma once
 
-#include "model/program.h"
+#include "model/print_context.h"
 
 namespace rv {
 
-// Prints the document `doc_path` with the current settings; the printer must
-// be set up already. Ends every pass and the run with a job end; a document
-// that cannot be opened or read stops the run with a status-line message.
-// True when the whole document was printed; false when it could not be read
-// or the user stopped the print.
-bool print_document(Program& p);
+// Which pages a run prints: every page, or the odd or the even ones alone. A
+// double-sided run prints its odd pages in the first pass and its even ones
+// in the second, so the odd pages are its first pass (after the leader page)
+// and the even pages its second, each printed as a job of its own (a spooler
+// prints a double-sided document as two jobs); a single-sided run prints
+// those pages of its one pass.
+enum class PageSet { kAll, kOdd, kEven };
+
+// True when the set holds page `page_number`.
+bool in_page_set(PageSet set, int page_number);
+
+// Prints the pages `pages` of the document `doc_path` with the current
+// settings; the printer must be set up already. Ends every pass and the run
+// with a job end, and tells the attendant how the run ended. A document that
+// cannot be opened or read stops the run. True when every page of the set
+// was printed; false when the document could not be read or the attendant
+// stopped the print.
+bool print_document(PrintContext& p, PageSet pages = PageSet::kAll);
 
 }  // namespace rv

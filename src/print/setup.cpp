@@ -2,16 +2,15 @@
 
 #include "model/page_geometry.h"
 #include "ports/printer_port.h"
+#include "print/attendant.h"
 #include "print/printer.h"
-#include "screen/console.h"
 #include "text/control_bytes.h"
 
 namespace rv {
 
-void printer_setup(Program& p) {
+void printer_setup(PrintContext& p) {
   const PrintSettings& s = p.settings;
-  p.con.set_colors(colors::kPrinterSetup);
-  p.con.write_at(18, 29, " Initalizing Printer.. ");
+  p.attendant.setting_up();
   p.ports.port(s.printer_port).initialise();
 
   // A style outside 0-9 is set up like style 0, which is also the pitch the

@@ -2,13 +2,13 @@
 // second pass of a double-sided run.
 #pragma once
 
-#include "model/program.h"
+#include "model/print_context.h"
 
 namespace rv {
 
-// Shows " Initalizing Printer.. ", initialises the port `printer_port` and
-// sends the 16 bytes of line spacing, form length, character table, print
-// quality and pitch for the current settings.
-void printer_setup(Program& p);
+// Tells the attendant, initialises the port `printer_port` and sends the 16
+// bytes of line spacing, form length, character table, print quality and
+// pitch for the current settings.
+void printer_setup(PrintContext& p);
 
 }  // namespace rv

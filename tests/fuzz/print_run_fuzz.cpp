@@ -122,7 +122,8 @@ std::string print_to_file(const PrintSettings& settings, bool utf8) {
   rv::testing::MapEnvironment env(
       {{"RECTOVER_LPT" + std::to_string(settings.printer_port + 1), spool_path()}});
   SystemPrinterPorts ports(env);
-  Program p(t.con, ports, env);
+  ScreenAttendant attendant(t.con, ports);
+  Program p(t.con, ports, env, attendant);
   p.settings = settings;
   p.doc_path = document_path();
   if (utf8)

@@ -12,6 +12,7 @@
 #include <functional>
 
 #include "dialogs/scan.h"
+#include "dialogs/screen_attendant.h"
 #include "model/settings.h"
 #include "platform/signals.h"
 #include "ports/printer_port.h"
@@ -70,7 +71,8 @@ std::string sparse_file(const testing::TempDir& dir, const std::string& head, of
   Console con(keys, display);
   SinkPorts ports;
   testing::MapEnvironment env;
-  Program p(con, ports, env);
+  ScreenAttendant attendant(con, ports);
+  Program p(con, ports, env, attendant);
   apply_default_settings(p.settings);
   p.settings.double_sided = static_cast<int16_t>(double_sided);
   p.settings.leader_page = 0;
@@ -103,10 +105,11 @@ TEST(EndlessDocumentDeathTest, ScanAndPrintGiveWayToAnEndingSignal) {
     bool double_sided;
     std::function<void(Program&)> operation;
   };
+  const auto print = [](Program& p) { print_document(p); };
   const Case cases[] = {
       {"scan", "short line\r\n", false, scan_document},
-      {"print of a line that never ends", "the line starts", false, print_document},
-      {"reading past an even page that never ends", "page one\f", true, print_document},
+      {"print of a line that never ends", "the line starts", false, print},
+      {"reading past an even page that never ends", "page one\f", true, print},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

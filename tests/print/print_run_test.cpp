@@ -309,7 +309,8 @@ TEST(PrintRunTest, DocumentsAndSettingsTableThroughAFileInBatches) {
     SCOPED_TRACE(c.name);
     TestProgram t;
     SystemPrinterPorts ports(env);
-    Program p(t.con, ports, env);
+    ScreenAttendant attendant(t.con, ports);
+    Program p(t.con, ports, env, attendant);
     p.settings = c.settings;
     p.doc_path = dir.write("doc.txt", c.document);
     t.con.set_poll_interval(std::chrono::hours(1));

@@ -254,7 +254,8 @@ TEST(PrinterSendTest, BulkSendThroughABufferedPortWaitsOutItsError) {
     Console con(keys, display);
     BlockPorts ports;
     MapEnvironment env;
-    Program p(con, ports, env);
+    ScreenAttendant attendant(con, ports);
+    Program p(con, ports, env, attendant);
     ports.lpt1.read_status = read_status;
     ports.lpt1.status_script = {0x28};  // out of paper
     if (!read_status)

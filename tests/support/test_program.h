@@ -6,6 +6,7 @@
 #include <ostream>
 #include <string>
 
+#include "dialogs/screen_attendant.h"
 #include "files/settings_file.h"
 #include "model/program.h"
 #include "screen/console.h"
@@ -31,7 +32,8 @@ struct TestProgram {
   Console con{keys, display};
   MemoryPorts ports;
   MapEnvironment env;
-  Program p{con, ports, env};
+  ScreenAttendant attendant{con, ports};
+  Program p{con, ports, env, attendant};
 
   // The bytes the printer on LPT1 (or another port) received, as a string.
   std::string printed(int port = 0) const {

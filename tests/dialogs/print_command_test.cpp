@@ -1,4 +1,4 @@
-#include "print/print_command.h"
+#include "dialogs/print_command.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -124,7 +124,8 @@ TEST(ConfirmPrintTest, SpoolFileThatIsTheDocumentIsRefusedBeforeAnyByte) {
     SCOPED_TRACE(c.port);
     TestProgram t;
     SystemPrinterPorts ports(env);
-    Program p{t.con, ports, env};
+    ScreenAttendant attendant(t.con, ports);
+    Program p{t.con, ports, env, attendant};
     p.settings = worked_example();
     p.settings.printer_port = static_cast<int16_t>(c.port);
     p.doc_path = doc.path;
@@ -153,7 +154,8 @@ TEST(ConfirmPrintTest, AFileHoldsOneWholeJobAndJobsNeverMix) {
   const std::string spool = doc.dir.path("LPT1.PRN");
   MapEnvironment env({{"RECTOVER_LPT1", spool}});
   auto print_copy = [&](TestProgram& t, SystemPrinterPorts& ports, bool double_sided) {
-    Program p{t.con, ports, env};
+    ScreenAttendant attendant(t.con, ports);
+    Program p{t.con, ports, env, attendant};
     p.settings = double_sided ? worked_example_double() : worked_example();
     p.doc_path = doc.path;
     p.print_now = true;

@@ -1,4 +1,4 @@
-#include "print/print_command.h"
+#include "dialogs/print_command.h"
 
 #include <string>
 
