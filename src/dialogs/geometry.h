@@ -1,5 +1,6 @@
 // The rules that keep the settings consistent with one another, each with its
-// status-line message. The quantities they weigh are model/page_geometry.h's.
+// status-line message. The rules themselves and the quantities they weigh are
+// model/page_geometry.h's.
 #pragma once
 
 #include "model/page_geometry.h"
@@ -13,9 +14,6 @@ namespace rv {
 // again after each style chosen until the line fits or the user leaves the
 // choice. Double sided: left_margin 0, no test, no message.
 void check_page_width(Program& p);
-
-// What changed before adjust_body_lines: the form length or the line spacing.
-enum class BodyChange { kLength, kSpacing };
 
 // Keeps the lines of the form outside the body after a change of length (the
 // same number of lines) or of spacing (the same height in inches, at least 2

@@ -1,7 +1,8 @@
 // Page geometry: what the settings' coded values mean (the font style, the
-// place of the page number) and the quantities derived from the settings.
-// Pure arithmetic over a PrintSettings record; the rules that change the
-// settings to keep them consistent are the dialogs'.
+// place of the page number), the quantities derived from the settings and
+// the rules that keep them consistent with one another. Pure arithmetic over
+// a PrintSettings record; the dialogs run the rules with their messages
+// (dialogs/geometry.h), the spooler filter on its options.
 #pragma once
 
 #include <array>
@@ -98,5 +99,31 @@ int body_length(const PrintSettings& s);
 // form_length - the page number's lines x page_numbering - body length, in
 // real numbers, truncated toward zero (may be negative).
 int free_lines(const PrintSettings& s);
+
+// --- The rules that keep the settings consistent ------------------------------
+
+// The left margin that centres a line of chars_per_line characters in the
+// form width the gutter leaves: (characters per inch x form width - line
+// length - gutter) / 2, truncated toward zero and kept within the field;
+// negative when the line does not fit.
+int16_t centred_margin(const PrintSettings& s);
+
+// What changed before the body lines follow: the form length or the line
+// spacing.
+enum class BodyChange { kLength, kSpacing };
+
+// The body lines that keep the lines of the form outside the body after a
+// change, `old` being the settings before it and `s` after: as many lines
+// after a change of length (the whole form when none were outside, or when
+// as many do not fit any more), the same height in inches after a change of
+// spacing (a fraction above 0.499 counts whole, and while numbering is on at
+// least the number's two lines). At least 1.
+int16_t body_lines_after(BodyChange change, const PrintSettings& old, const PrintSettings& s);
+
+// The body lines when page numbering goes on (`numbering_on`) or off: two
+// fewer than the form's lines when it goes on with fewer than two lines
+// spare, two more when it goes off with exactly two spare; nothing when the
+// body stays as it is.
+std::optional<int16_t> body_lines_for_numbering(const PrintSettings& s, bool numbering_on);
 
 }  // namespace rv
