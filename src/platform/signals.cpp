@@ -12,12 +12,13 @@
 namespace rv {
 namespace {
 
-// The process-wide state of the signal handlers: three flags (an ending
-// signal, a resize, a continue after a stop), the process group of a job being
-// written, and what a crash must put back.
+// The process-wide state of the signal handlers: four flags (an ending
+// signal, a resize, a continue after a stop, a cancelled job), the process
+// group of a job being written, and what a crash must put back.
 volatile sig_atomic_t g_end_signal = 0;
 volatile sig_atomic_t g_resized = 0;
 volatile sig_atomic_t g_continued = 0;
+volatile sig_atomic_t g_cancelled = 0;
 
 struct RestoreSlot {
   volatile sig_atomic_t armed = 0;
@@ -79,6 +80,10 @@ void on_continue(int) {
   g_continued = 1;
 }
 
+void on_cancel(int) {
+  g_cancelled = 1;
+}
+
 void on_crash(int sig) {
   // The handler was installed with SA_RESETHAND: the default action is back,
   // and SA_NODEFER lets the raise below act at once.
@@ -127,6 +132,15 @@ void install_signal_handlers() {
   for (int sig : kCrashSignals)
     install(sig, on_crash, SA_RESETHAND | SA_NODEFER | (have_alt_stack ? SA_ONSTACK : 0),
             sig == SIGQUIT);
+}
+
+void install_cancel_handler() {
+  // No SA_RESTART: a read or write under way returns, and its loop looks.
+  install(SIGTERM, on_cancel, 0, false);
+}
+
+bool job_cancelled() {
+  return g_cancelled != 0;
 }
 
 int pending_end_signal() {

@@ -26,6 +26,16 @@ struct Interrupted {
 // Call once at start, from the main thread, before the terminal is set up.
 void install_signal_handlers();
 
+// For a program in a spooler's pipeline, instead of install_signal_handlers:
+// SIGTERM (the job was cancelled) only sets a flag that job_cancelled()
+// reads. No wait gives way to it and nothing throws, so the program ends the
+// page under way and its job in its own time; SIGINT and SIGHUP keep their
+// defaults.
+void install_cancel_handler();
+
+// True once SIGTERM has cancelled the job (install_cancel_handler).
+bool job_cancelled();
+
 // The signal that asked the program to end, or 0 when none has.
 int pending_end_signal();
 

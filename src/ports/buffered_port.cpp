@@ -127,6 +127,30 @@ int write_waiting(int fd,
   return 0;
 }
 
+int write_all(int fd, const uint8_t* data, size_t count, size_t& written) {
+  written = 0;
+  SigpipeGuard guard;
+  while (written < count) {
+    ssize_t r = ::write(fd, data + written, count - written);
+    if (r > 0) {
+      written += static_cast<size_t>(r);
+      continue;
+    }
+    int err = r < 0 ? errno : EAGAIN;
+    if (err == EINTR)
+      continue;
+    if (err == EAGAIN || err == EWOULDBLOCK) {
+      pollfd p{fd, POLLOUT, 0};
+      ::poll(&p, 1, -1);
+      continue;
+    }
+    if (err == EPIPE)
+      guard.raised();
+    return err;
+  }
+  return 0;
+}
+
 bool JobCopy::stage(const uint8_t* data, size_t count) {
   if (!fd_)
     fd_.reset(make_unlinked_file());

@@ -83,6 +83,13 @@ int write_waiting(int fd,
                   std::chrono::milliseconds timeout,
                   bool socket);
 
+// Writes every byte to a descriptor, waiting as long as the reader takes: a
+// descriptor that does not block is waited for, and a signal breaks off
+// neither a write nor a wait. SIGPIPE is held off: a reader that has gone
+// gives EPIPE. `written` says how many bytes went. Gives 0 when all went,
+// else the errno of the failed write.
+int write_all(int fd, const uint8_t* data, size_t count, size_t& written);
+
 // The bytes of one job in an unlinked temporary file (in $TMPDIR, else /tmp),
 // so that a job can be sent again from its first byte without being held in
 // memory. The file is made at the first byte and goes with the copy.
