@@ -1,19 +1,17 @@
-// File names: the default extension rule, the search for a named file in the
-// current directory and the directories of RECTOVER and PATH, and opening.
+// File names: the search for a named file in the current directory and the
+// directories of RECTOVER and PATH (each name with its default extension,
+// model/file_names.h, and its last part matched in any case,
+// platform/file_entry.h), and opening.
 #pragma once
 
 #include <fstream>
 #include <string>
 #include <string_view>
 
+#include "model/file_names.h"
 #include "model/program.h"
 
 namespace rv {
-
-// Appends `extension` (with its point, e.g. ".DOC") when the name has no
-// point, or only one as its very first character; otherwise leaves it alone,
-// even when the first point lies in a directory part.
-void add_default_extension(std::string& name, std::string_view extension);
 
 // Looks for the named file or directory: where the name itself points, then
 // in each directory of RECTOVER, then of PATH (lists separated by ':'). Where
@@ -22,12 +20,6 @@ void add_default_extension(std::string& name, std::string_view extension);
 // Gives the path found (a name found as given is joined to the current
 // directory unless it begins with '/'), or an empty text when found nowhere.
 std::string find_file(const Program& p, const std::string& name);
-
-// The existing entry that `path` names: `path` itself when it exists, else
-// the path with its last part replaced by a directory entry equal to it
-// without regard to ASCII case (the first such entry in byte order); empty
-// when there is neither.
-std::string match_entry(const std::string& path);
 
 // Opens a file for reading; false when it cannot be opened or is not a
 // regular file (a directory, device, FIFO or socket). Never blocks.

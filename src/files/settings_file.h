@@ -9,13 +9,12 @@
 #include <string>
 #include <string_view>
 
+#include "model/file_names.h"
 #include "model/program.h"
 #include "model/settings_line.h"
 
 namespace rv {
 
-constexpr std::string_view kDocumentExtension = ".DOC";
-constexpr std::string_view kSettingsExtension = ".DPS";
 // The configuration file is looked for under this name in any case...
 constexpr std::string_view kConfigSearchName = "RECTOVER.CFG";
 // ...and created under this one when none was found at start.

@@ -19,24 +19,6 @@ using testing::CurrentDirectory;
 using testing::TempDir;
 using testing::TestProgram;
 
-TEST(AddDefaultExtensionTest, AppendsOnlyWhenTheFirstPointIsMissingOrLeading) {
-  const std::pair<const char*, const char*> cases[] = {
-      {"LETTER", "LETTER.DOC"},
-      {"../LETTER", "../LETTER.DOC"},
-      {"./LETTER", "./LETTER.DOC"},
-      {"LETTER.TXT", "LETTER.TXT"},
-      {"V1.0/LETTER", "V1.0/LETTER"},  // a point in a directory counts
-      {"letter.", "letter."},
-      {"", ".DOC"},
-      {"/home/me/letter", "/home/me/letter.DOC"},
-  };
-  for (auto [given, want] : cases) {
-    std::string name = given;
-    add_default_extension(name, ".DOC");
-    EXPECT_EQ(name, want) << given;
-  }
-}
-
 // work/ is the current directory; set/ and bin/ are for RECTOVER and PATH.
 class FindFileTest : public ::testing::Test {
  protected:
