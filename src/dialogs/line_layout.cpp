@@ -1,22 +1,10 @@
 #include "dialogs/line_layout.h"
 
-#include <algorithm>
-
 #include "dialogs/geometry.h"
 #include "screen/console.h"
 #include "screen/patterns.h"
 
 namespace rv {
-namespace {
-
-// The most a margin dialog offers: the columns the form leaves, but never
-// beyond what the field holds (a gutter or line length from a settings file
-// can leave more).
-int most_for(int16_t PrintSettings::*field, int columns_left) {
-  return std::min(columns_left, static_cast<int>(settings_field(field).range.high));
-}
-
-}  // namespace
 
 void ask_chars_per_line(Program& p) {
   Console& con = p.con;
@@ -42,8 +30,7 @@ void ask_left_margin(Program& p) {
                        Bell::kBefore);
     return;
   }
-  const int most =
-      most_for(&PrintSettings::left_margin, page_columns(s) - s.chars_per_line - s.gutter_margin);
+  const int most = widest_margin(s);
   const std::string range = format_number("You can change the margin from 0 to %2d.", most);
   draw_dialog(con, {
                        {17, 9, colors::kHeading,
@@ -63,7 +50,7 @@ void ask_gutter_margin(Program& p) {
                        Bell::kBefore);
     return;
   }
-  const int most = most_for(&PrintSettings::gutter_margin, page_columns(s) - s.chars_per_line);
+  const int most = widest_gutter(s);
   const std::string range = format_number("You can change the gutter from 0 to %2d.", most);
   draw_dialog(con, {
                        {16, 5, colors::kHeading,

@@ -47,6 +47,16 @@ int free_lines(const PrintSettings& s) {
                           body_length(s));
 }
 
+int widest_margin(const PrintSettings& s) {
+  return std::min(page_columns(s) - s.chars_per_line - s.gutter_margin,
+                  static_cast<int>(settings_field(&PrintSettings::left_margin).range.high));
+}
+
+int widest_gutter(const PrintSettings& s) {
+  return std::min(page_columns(s) - s.chars_per_line,
+                  static_cast<int>(settings_field(&PrintSettings::gutter_margin).range.high));
+}
+
 int16_t centred_margin(const PrintSettings& s) {
   // Computed in inches, truncated toward zero and kept in the range of the
   // field (settings files can hold any values).

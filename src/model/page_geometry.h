@@ -100,6 +100,14 @@ int body_length(const PrintSettings& s);
 // real numbers, truncated toward zero (may be negative).
 int free_lines(const PrintSettings& s);
 
+// The widest left margin (single sided) and gutter (double sided) the form
+// leaves beside a line of chars_per_line characters: the page columns left
+// over (for the margin, beside the gutter too), but never beyond what the
+// field holds (a gutter or line length from a settings file can leave more).
+// Below 0 when the line does not fit.
+int widest_margin(const PrintSettings& s);
+int widest_gutter(const PrintSettings& s);
+
 // --- The rules that keep the settings consistent ------------------------------
 
 // The left margin that centres a line of chars_per_line characters in the
