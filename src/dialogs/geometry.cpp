@@ -14,11 +14,9 @@ void check_page_width(Program& p) {
   bool asked = false;
   for (;;) {
     p.con.clear_status_line();
-    if (s.double_sided == 1) {
-      s.left_margin = 0;
+    centre_line(s);
+    if (s.double_sided == 1)
       break;
-    }
-    s.left_margin = centred_margin(s);
     if (s.left_margin >= 0) {
       p.con.status_message(12, " Horizontal Margin has been adjusted for centered lines. ",
                            Bell::kBefore);

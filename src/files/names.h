@@ -1,7 +1,7 @@
 // File names: the search for a named file in the current directory and the
 // directories of RECTOVER and PATH (each name with its default extension,
-// model/file_names.h, and its last part matched in any case,
-// platform/file_entry.h), and opening.
+// model/file_names.h; its last part matched in any case and the file opened
+// by platform/file_entry.h).
 #pragma once
 
 #include <fstream>
@@ -10,6 +10,7 @@
 
 #include "model/file_names.h"
 #include "model/program.h"
+#include "platform/file_entry.h"
 
 namespace rv {
 
@@ -20,13 +21,5 @@ namespace rv {
 // Gives the path found (a name found as given is joined to the current
 // directory unless it begins with '/'), or an empty text when found nowhere.
 std::string find_file(const Program& p, const std::string& name);
-
-// Opens a file for reading; false when it cannot be opened or is not a
-// regular file (a directory, device, FIFO or socket). Never blocks.
-bool open_for_reading(std::ifstream& in, const std::string& path);
-
-// Why open_for_reading refuses a path, in words: "not found" when nothing is
-// there, else "cannot be read" (not a regular file, or not readable).
-std::string_view why_unreadable(const std::string& path);
 
 }  // namespace rv

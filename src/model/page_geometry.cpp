@@ -69,6 +69,10 @@ int16_t centred_margin(const PrintSettings& s) {
   return static_cast<int16_t>(std::trunc(std::clamp(margin, kLow, kHigh)));
 }
 
+void centre_line(PrintSettings& s) {
+  s.left_margin = s.double_sided == 1 ? 0 : centred_margin(s);
+}
+
 int16_t body_lines_after(BodyChange change, const PrintSettings& old, const PrintSettings& s) {
   const long old_spare = page_lines(old) - old.body_lines;
   const long new_page_lines = page_lines(s);

@@ -116,6 +116,11 @@ int widest_gutter(const PrintSettings& s);
 // negative when the line does not fit.
 int16_t centred_margin(const PrintSettings& s);
 
+// Centres the line again: a left margin of centred_margin() single sided
+// (negative when the line does not fit), none double sided, where the gutter
+// places the line.
+void centre_line(PrintSettings& s);
+
 // What changed before the body lines follow: the form length or the line
 // spacing.
 enum class BodyChange { kLength, kSpacing };

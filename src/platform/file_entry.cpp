@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <string_view>
 
 namespace rv {
@@ -54,6 +55,23 @@ std::string match_entry(const std::string& path) {
     return {};
   std::string found = prefix + best;
   return exists(found) ? found : std::string();
+}
+
+bool open_for_reading(std::ifstream& in, const std::string& path) {
+  struct stat st;
+  // Only a regular file: a FIFO would hold the open (or the read) until a
+  // writer comes, and a device or FIFO cannot be read twice alike.
+  if (path.empty() || ::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+    return false;
+  in.open(path, std::ios::in | std::ios::binary);
+  return in.is_open();
+}
+
+std::string_view why_unreadable(const std::string& path) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR))
+    return "not found";
+  return "cannot be read";
 }
 
 }  // namespace rv
