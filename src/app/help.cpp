@@ -23,6 +23,8 @@ constexpr char kHelp[] =
     "\n"
     "Options:\n"
     "  --utf8            documents are UTF-8, printed in code page 437\n"
+    "  --pages=RANGE     print only these pages of the document: 7-12, 7, 7- (to\n"
+    "                    the end) or -12 (from the first); A in the menu changes it\n"
     "  --help            show this help and exit\n"
     "  --version         show the version and exit\n"
     "  --                end of the options\n"

@@ -34,6 +34,9 @@ int run_program(Program& p, const CommandLine& command_line, std::ostream& out, 
   Console& con = p.con;
   const std::vector<std::string>& args = command_line.args;
 
+  // The pages to print, for this run.
+  p.pages = command_line.pages;
+
   // Documents in UTF-8: one conversion for the whole run.
   if (command_line.utf8 || p.env.get("RECTOVER_UTF8") == "1")
     p.utf8_decoder = std::make_unique<Utf8Decoder>();

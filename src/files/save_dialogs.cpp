@@ -22,8 +22,7 @@ void say_not_saved(Console& con, const std::string& path) {
   std::string text(kBefore);
   text += panel_file_name(path, width - kBefore.size() - kAfter.size());
   text += kAfter;
-  con.status_message(kStatusLine.left + (width - static_cast<int>(text.size())) / 2, text,
-                     Bell::kBefore);
+  con.status_message(text, Bell::kBefore);
 }
 
 // The overwrite question for an existing file: true for Y, false for N (the

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "model/page_range.h"
 #include "model/settings.h"
 
 namespace rv {
@@ -37,6 +38,9 @@ struct Program {
   bool print_now = false;        // /p was given: print at once without asking
   bool config_loaded = false;    // the configuration file was opened at start
   bool message_pending = false;  // a start-up message waits to be cleared
+  // The pages P and /p print: every page unless --pages or the A command
+  // gave a range. Kept for the run only, never in a file.
+  PageRange pages;
   // Set when documents are UTF-8 (--utf8, RECTOVER_UTF8=1): the print run
   // and the MLL scan read them through it, in code page 437.
   std::unique_ptr<Utf8Decoder> utf8_decoder;

@@ -39,6 +39,7 @@ struct Run {
   int body = 1;         // body lines per page, fixed for the run
   int indent = 0;       // blanks before each body line in this pass
   int pass = 0;         // 0 first pass, 1 second pass (even pages)
+  int last_page = 0;    // the last page this pass prints (PageRange::last_in_pass)
   int page_number = 1;  // from 1 in every pass, printed or skipped
   int line_number = 1;  // body line about to be sent
   int last_byte = 0;    // the value that ended the last line or skip
@@ -373,15 +374,21 @@ PassEnd run_pass(Run& r) {
   const bool two_sided = p.settings.double_sided == 1;
   const int forms = forms_per_page(p);
   for (;;) {
+    // Past the last page of the range that this pass prints, the rest of
+    // the document is not read.
+    if (r.line_number == 1 && r.page_number > r.last_page)
+      return PassEnd::kDone;
     if (p.con.key_ready() && !pause_printing(p))
       return PassEnd::kAborted;
-    bool selected = !two_sided || (r.page_number % 2 == 1) == (r.pass == 0);
+    bool selected = p.pages.prints(r.page_number, r.pass, two_sided);
     show_page(r);
     if (selected) {
       if (r.line_number == 1) {
         print_page_top(p, r.page_number, r.pass);
         ++r.pages;
-        if (r.pass == 0)
+        // A sheet is counted with its front; a range that begins on an even
+        // page has that page's sheet in the second pass alone.
+        if (r.pass == 0 || r.page_number == p.pages.first)
           r.sheets += forms;
       }
       if (r.line_number <= r.body) {
@@ -458,12 +465,25 @@ void show_outcome(Run& r, bool stopped) {
   const size_t used = text.size() + kind + 1;  // and a blank at the end
   const size_t room = std::max<size_t>(width > used ? width - used : 0, 3);
   text += target.substr(0, kind) + panel_file_name(target.substr(kind), room) + " ";
-  text.resize(std::min(text.size(), width));
-  p.con.status_message(kStatusLine.left + static_cast<int>(width - text.size()) / 2, text,
-                       Bell::kNone);
+  p.con.status_message(text, Bell::kNone);
 }
 
 }  // namespace
+
+std::optional<int> pages_short_of_range(Program& p) {
+  Run r(p);
+  r.body = body_length(p.settings);
+  if (p.pages.first <= 1 || !open_document(r))
+    return std::nullopt;
+  for (int page = 1; page < p.pages.first; ++page) {
+    r.line_number = 1;
+    if (!skip_page(r))
+      return std::nullopt;
+    if (!fill_buffer(r.doc))
+      return r.doc.failed() ? std::nullopt : std::optional<int>(page);
+  }
+  return std::nullopt;
+}
 
 bool print_document(Program& p) {
   const PrintSettings& s = p.settings;
@@ -485,6 +505,7 @@ bool print_document(Program& p) {
     r.page_number = 1;
     r.line_number = 1;  // every pass starts on a fresh page
     r.indent = indentation(s, r.pass);
+    r.last_page = p.pages.last_in_pass(r.pass, two_sided);
     r.shown_page = -1;
 
     PassEnd end = open_document(r) ? run_pass(r) : PassEnd::kReadFailed;

@@ -1,7 +1,10 @@
 // The print run: the leader page, one pass (single sided) or two (odd pages,
 // the turn-over, even pages), the pages cut from the document and framed by
-// the page layout, the pause and the abort.
+// the page layout, the pages of the range (Program::pages) printed and the
+// others read past, the pause and the abort.
 #pragma once
+
+#include <optional>
 
 #include "model/program.h"
 
@@ -13,5 +16,12 @@ namespace rv {
 // True when the whole document was printed; false when it could not be read
 // or the user stopped the print.
 bool print_document(Program& p);
+
+// Whether the document ends before the first page of the range `pages`:
+// reads past the pages before it as a pass does, and gives the document's
+// page count when it has fewer pages than that. Nothing when the page is
+// there, or when the document cannot be read (the print run then says so).
+// Sends nothing and draws nothing.
+std::optional<int> pages_short_of_range(Program& p);
 
 }  // namespace rv

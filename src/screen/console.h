@@ -34,6 +34,9 @@ class Console : public Screen {
   void show_message(int row, int col, Colors colors, std::string_view text, Bell bell);
   // A status-line message: show_message on row 25 in the status colours.
   void status_message(int col, std::string_view text, Bell bell);
+  // The same, centred on the status line (a text wider than the line is cut
+  // to it).
+  void status_message(std::string_view text, Bell bell);
   // Waits for a key and gives one byte: a character code, or 0 for a special
   // key, whose scan code the next call gives at once. While the display
   // cannot show the screen (a window too small), each key is dropped with the

@@ -256,6 +256,32 @@ TEST_F(StartupFilesTest, PrintAtOnceNamesWhatItCouldNotOpenAndPrintsNothing) {
   }
 }
 
+// --pages: the range is the run's; a range beyond the document prints
+// nothing, and /p ends with the reason and status 1.
+TEST_F(StartupFilesTest, PagesOfTheCommandLine) {
+  tmp_.write("lib/three.doc", "one\fTWO\fthree\r\n");
+  {
+    TestProgram t;
+    ready(t);
+    no_screen(t);
+    Outcome o = run_to_end(t, {"--pages=2", "THREE", "/p"});
+    EXPECT_EQ(o.status, 0);
+    EXPECT_EQ(o.out + o.err, "");
+    EXPECT_EQ(t.p.pages, (PageRange{2, 2}));
+    EXPECT_EQ(t.printed(), testing::kSetup11 + "TWO\r\n" + testing::blanks(65));
+  }
+  {
+    TestProgram t;
+    ready(t);
+    no_screen(t);
+    Outcome o = run_to_end(t, {"THREE", "--pages=4-9", "/p"});
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.out, "");
+    EXPECT_EQ(o.err, "rectover: Nothing printed: the document ends at page 3, before page 4.\n");
+    EXPECT_TRUE(nothing_printed(t));
+  }
+}
+
 TEST(StartupTest, PrintSwitchMatchesOnlyTheWholeArgument) {
   const std::pair<const char*, bool> cases[] = {{"/p", true}, {"/P", true},   {"/p ", false},
                                                 {"p", false}, {"//p", false}, {"/pp", false}};
