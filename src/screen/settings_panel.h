@@ -8,7 +8,9 @@
 
 namespace rv {
 
-// Writes the two file names and the fourteen settings beside their labels.
+// Writes the two file names and the fourteen settings beside their labels,
+// and on the menu's free row the range of pages to print while one is set
+// (the row is blank otherwise).
 // Leaves the panel's value colours (colors::kPanelValue) set.
 void show_settings_panel(Program& p);
 
