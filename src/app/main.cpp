@@ -8,9 +8,11 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <string>
 
 #include "app/command_line.h"
 #include "app/help.h"
+#include "app/standard_input.h"
 #include "app/startup.h"
 #include "platform/environment.h"
 #include "platform/signals.h"
@@ -27,7 +29,7 @@ namespace {
 // Runs the program on the user's terminal, or on the in-memory screen alone
 // with keys from standard input when standard output is not a terminal.
 // An ending signal is noted in `signal`; main turns it into the exit status.
-int run(const rv::CommandLine& command_line, int& signal) {
+int run(const rv::CommandLine& command_line, const std::string& stdin_document, int& signal) {
   std::unique_ptr<rv::Display> display;
   std::unique_ptr<rv::FdKeyboard> keys;
   if (::isatty(STDOUT_FILENO)) {
@@ -59,6 +61,7 @@ int run(const rv::CommandLine& command_line, int& signal) {
   rv::SystemPrinterPorts ports(env);
   con.set_before_wait([&] { ports.flush_all(); });
   rv::Program program(con, ports, env);
+  program.stdin_document = stdin_document;
   try {
     return rv::run_program(program, command_line, std::cout, std::cerr);
   } catch (const rv::InputEnded& e) {
@@ -108,9 +111,20 @@ int main(int argc, char** argv) {
   // curses draws by it. Only the character type: numbers keep their C form in
   // files and on the screen.
   std::setlocale(LC_CTYPE, "");
+  // The document "-": standard input, read to its end before anything is
+  // shown, and the keys from the terminal from then on.
+  std::string stdin_document;
+  if (!command_line.args.empty() && command_line.args[0] == rv::kStandardInputName) {
+    std::string error;
+    stdin_document = rv::take_standard_input(error);
+    if (stdin_document.empty()) {
+      std::cerr << "rectover: " << error << "\n";
+      return 1;
+    }
+  }
   rv::install_signal_handlers();
   int signal = 0;
-  int status = run(command_line, signal);
+  int status = run(command_line, stdin_document, signal);
   // Everything is put back. An ending signal gives the exit status 128 +
   // signal (130 for Ctrl-C), also when it came too late to be acted on.
   if (signal == 0)

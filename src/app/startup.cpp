@@ -2,6 +2,7 @@
 
 #include "app/command_loop.h"
 #include "app/menu.h"
+#include "app/standard_input.h"
 #include "files/load.h"
 #include "files/names.h"
 #include "files/settings_file.h"
@@ -76,8 +77,11 @@ int run_program(Program& p, const CommandLine& command_line, std::ostream& out, 
       locate_name(p, p.settings_path, kSettingsExtension);
     }
   }
-  // 5. The first is always the document.
-  if (!args.empty()) {
+  // 5. The first is always the document: "-" is standard input, copied
+  // before the program started.
+  if (!args.empty() && args[0] == kStandardInputName && !p.stdin_document.empty()) {
+    p.doc_path = p.stdin_document;
+  } else if (!args.empty()) {
     p.doc_path = args[0];
     locate_name(p, p.doc_path, kDocumentExtension);
   }

@@ -30,13 +30,14 @@ struct Program {
   Program(const Program&) = delete;
   Program& operator=(const Program&) = delete;
 
-  PrintSettings settings;        // all zero until the start-up loading
-  int16_t video_mode = 0;        // 3 colour, 2 black and white, 7 monochrome
-  std::string doc_path;          // the document; empty: none selected
-  std::string settings_path;     // the settings file; empty: none named
-  std::string config_path;       // where the configuration file was found; empty: nowhere
-  bool print_now = false;        // /p was given: print at once without asking
-  bool config_loaded = false;    // the configuration file was opened at start
+  PrintSettings settings;      // all zero until the start-up loading
+  int16_t video_mode = 0;      // 3 colour, 2 black and white, 7 monochrome
+  std::string doc_path;        // the document; empty: none selected
+  std::string settings_path;   // the settings file; empty: none named
+  std::string config_path;     // where the configuration file was found; empty: nowhere
+  std::string stdin_document;  // what opens the copy of standard input (document "-"); empty: none
+  bool print_now = false;      // /p was given: print at once without asking
+  bool config_loaded = false;  // the configuration file was opened at start
   bool message_pending = false;  // a start-up message waits to be cleared
   // The pages P and /p print: every page unless --pages or the A command
   // gave a range. Kept for the run only, never in a file.

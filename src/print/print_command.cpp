@@ -51,6 +51,12 @@ bool confirm_print(Program& p) {
 }
 
 bool print_job(Program& p) {
+  // Half a double-sided job is worse than none.
+  if (p.settings.double_sided == 1 && p.con.keys_ended()) {
+    p.con.status_message(" No key can come for the turn-over: double-sided print refused. ",
+                         Bell::kBefore);
+    return false;
+  }
   if (std::optional<int> pages = pages_short_of_range(p)) {
     std::string text = " Nothing printed: the document ends at page " + std::to_string(*pages) +
                        ", before page " + std::to_string(p.pages.first) + ". ";

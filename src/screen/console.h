@@ -60,6 +60,9 @@ class Console : public Screen {
                : 0;
   }
   void skip_key_checks(int count) { poll_calls_ += static_cast<unsigned>(count); }
+  // True when no key can come any more (Keyboard::input_ended): a wait for
+  // a key would end the run. Never waits.
+  bool keys_ended() { return keys_.input_ended(); }
   // Console output of one character at the cursor (Screen::put_char); 7
   // sounds the bell instead.
   void echo_key(int ch);

@@ -70,7 +70,9 @@ void show_settings_panel(Program& p) {
   }
   con.set_colors(colors::kPanelValue);
 
-  write_file_name(con, 2, p.doc_path, p.utf8_decoder ? "[UTF-8]" : "");
+  const bool from_stdin = !p.doc_path.empty() && p.doc_path == p.stdin_document;
+  write_file_name(con, 2, from_stdin ? std::string(kStandardInputShown) : p.doc_path,
+                  p.utf8_decoder ? "[UTF-8]" : "");
   write_file_name(con, 3, p.settings_path);
 
   char buf[64];

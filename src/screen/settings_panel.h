@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "model/program.h"
 
@@ -13,6 +14,9 @@ namespace rv {
 // (the row is blank otherwise).
 // Leaves the panel's value colours (colors::kPanelValue) set.
 void show_settings_panel(Program& p);
+
+// How the panel names the document read from standard input.
+constexpr std::string_view kStandardInputShown = "(standard input)";
 
 // Where the file-name values start, and the last column they may use (the
 // frame stands in column 80).

@@ -282,6 +282,34 @@ TEST_F(StartupFilesTest, PagesOfTheCommandLine) {
   }
 }
 
+// "-" is the copy of standard input that main made, shown as such; a file
+// of that name is not looked for. Without such a copy it is a name.
+TEST_F(StartupFilesTest, TheDocumentDashIsTheCopyOfStandardInput) {
+  const std::string copy = tmp_.write("copy", "piped\r\n");
+  tmp_.write("lib/-.DOC", "a file of that name\r\n");
+  {
+    TestProgram t;
+    t.p.stdin_document = copy;
+    ASSERT_TRUE(run(t, {"-"}));
+    EXPECT_EQ(t.p.doc_path, copy);
+    EXPECT_EQ(testing::text_at(t.con, 2, 33, 49), "(standard input) ");
+  }
+  {
+    TestProgram t;
+    t.p.stdin_document = copy;
+    ready(t);
+    no_screen(t);
+    Outcome o = run_to_end(t, {"-", "/p"});
+    EXPECT_EQ(o.status, 0);
+    EXPECT_EQ(t.printed(), testing::kSetup11 + "piped\r\n" + testing::blanks(65));
+  }
+  {
+    TestProgram t;
+    ASSERT_TRUE(run(t, {"-"}));
+    EXPECT_EQ(t.p.doc_path, lib_ + "/-.DOC");
+  }
+}
+
 TEST(StartupTest, PrintSwitchMatchesOnlyTheWholeArgument) {
   const std::pair<const char*, bool> cases[] = {{"/p", true}, {"/P", true},   {"/p ", false},
                                                 {"p", false}, {"//p", false}, {"/pp", false}};

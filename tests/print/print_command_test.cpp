@@ -153,6 +153,31 @@ TEST(ConfirmPrintTest, ARangeBeyondTheDocumentSendsNothingAndSaysSo) {
   }
 }
 
+// No key can come (the keys have ended): a double-sided print would stop at
+// the turn-over with half a job sent, so it is refused before a byte; a
+// single-sided one needs no key.
+TEST(ConfirmPrintTest, DoubleSidedIsRefusedWhenNoKeyCanComeForTheTurnOver) {
+  OneLine doc;
+  for (bool double_sided : {true, false}) {
+    SCOPED_TRACE(double_sided ? "double sided" : "single sided");
+    TestProgram t;
+    t.p.settings = double_sided ? worked_example_double() : worked_example();
+    t.p.doc_path = doc.path;
+    t.p.print_now = true;
+    EXPECT_EQ(confirm_print(t.p), !double_sided);
+    if (!double_sided) {
+      EXPECT_EQ(t.printed(), kSetup11 + doc.page);
+      continue;
+    }
+    EXPECT_EQ(t.printed(), "");
+    EXPECT_EQ(t.ports.ports[0].initialises, 0);
+    const std::string said = " No key can come for the turn-over: double-sided print refused. ";
+    const size_t lead = 1 + (78 - said.size()) / 2;
+    EXPECT_EQ(testing::row_text(t.con, 25), sp(lead) + said + sp(80 - lead - said.size()));
+    EXPECT_EQ(t.display.bells(), 1);
+  }
+}
+
 TEST(ConfirmPrintTest, SpoolFileThatIsTheDocumentIsRefusedBeforeAnyByte) {
   OneLine doc;
   std::string link = doc.dir.path("LPT2.PRN");
