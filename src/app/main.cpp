@@ -14,6 +14,7 @@
 #include "app/help.h"
 #include "app/standard_input.h"
 #include "app/startup.h"
+#include "files/settings_file.h"
 #include "platform/environment.h"
 #include "platform/signals.h"
 #include "ports/print_queues.h"
@@ -97,7 +98,10 @@ int main(int argc, char** argv) {
     rv::SystemEnvironment env;
     std::error_code ec;
     std::string cwd = std::filesystem::current_path(ec).string();
-    std::cout << (command_line.help ? rv::help_text(env, cwd, rv::system_print_queues(env))
+    rv::ConfigPlace config;
+    config.read = rv::find_config_file(env);
+    config.saved = rv::config_file_for_saving(config.read, env);
+    std::cout << (command_line.help ? rv::help_text(env, cwd, config, rv::system_print_queues(env))
                                     : rv::version_text())
               << std::flush;
     if (!std::cout) {

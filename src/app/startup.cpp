@@ -18,9 +18,10 @@ namespace {
 
 // Completes a command-line name with its default extension and replaces it by
 // the path where it was found; a name found nowhere stays as typed.
-void locate_name(Program& p, std::string& name, std::string_view extension) {
-  add_default_extension(name, extension);
-  std::string found = find_file(p, name);
+void locate_name(Program& p, std::string& name, FileKind kind) {
+  add_default_extension(name,
+                        kind == FileKind::kDocument ? kDocumentExtension : kSettingsExtension);
+  std::string found = find_file(p.env, name, kind);
   if (!found.empty())
     name = found;
 }
@@ -74,7 +75,7 @@ int run_program(Program& p, const CommandLine& command_line, std::ostream& out, 
       p.print_now = true;
     } else {
       p.settings_path = args[1];
-      locate_name(p, p.settings_path, kSettingsExtension);
+      locate_name(p, p.settings_path, FileKind::kSettings);
     }
   }
   // 5. The first is always the document: "-" is standard input, copied
@@ -83,7 +84,7 @@ int run_program(Program& p, const CommandLine& command_line, std::ostream& out, 
     p.doc_path = p.stdin_document;
   } else if (!args.empty()) {
     p.doc_path = args[0];
-    locate_name(p, p.doc_path, kDocumentExtension);
+    locate_name(p, p.doc_path, FileKind::kDocument);
   }
 
   // 6. The opening screen when started without arguments.

@@ -99,7 +99,17 @@ std::string match_entry(const std::string& path) {
   return exists(found) ? found : std::string();
 }
 
-std::string find_file(const Program& p, const std::string& name) {
+std::string user_config_directory(const Environment& env) {
+  const std::optional<std::string> config = env.get("XDG_CONFIG_HOME");
+  if (config && !config->empty() && config->front() == '/')
+    return join(*config, "rectover");
+  const std::optional<std::string> home = env.get("HOME");
+  if (home && !home->empty() && home->front() == '/')
+    return join(join(*home, ".config"), "rectover");
+  return {};
+}
+
+std::string find_file(const Environment& env, const std::string& name, FileKind kind) {
   if (name.empty())
     return {};
   std::string found = match_entry(name);
@@ -112,10 +122,15 @@ std::string find_file(const Program& p, const std::string& name) {
   // A name from the root points to one place only.
   if (name.front() == '/')
     return {};
-  found = search_list(p.env.get("RECTOVER"), name);
+  found = search_list(env.get("RECTOVER"), name);
+  if (found.empty() && kind == FileKind::kSettings) {
+    const std::string user = user_config_directory(env);
+    if (!user.empty())
+      found = match_entry(join(user, name));
+  }
   if (!found.empty())
     return found;
-  return search_list(p.env.get("PATH"), name);
+  return search_list(env.get("PATH"), name);
 }
 
 bool open_for_reading(std::ifstream& in, const std::string& path) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
 
 #include "files/settings_file.h"
@@ -307,6 +308,47 @@ TEST_F(StartupFilesTest, TheDocumentDashIsTheCopyOfStandardInput) {
     TestProgram t;
     ASSERT_TRUE(run(t, {"-"}));
     EXPECT_EQ(t.p.doc_path, lib_ + "/-.DOC");
+  }
+}
+
+// One configuration per user: U with none found writes it into
+// XDG_CONFIG_HOME's rectover/, and a start from another directory reads it
+// there, with no display question. A configuration in the current directory
+// is still the one read.
+TEST_F(StartupFilesTest, TheUsersConfigurationIsReadFromAnyDirectory) {
+  const std::string config = tmp_.path("config");
+  {
+    TestProgram t;
+    ready(t);
+    t.env.set("XDG_CONFIG_HOME", config);
+    // The display question; C, 70 characters a line; U; Q and its question.
+    t.keys.type("n").type("c70\r").type("u").type("qy");
+    Outcome o = run_to_end(t, {"REPORT"});
+    ASSERT_EQ(o.status, 0);
+    EXPECT_EQ(t.keys.remaining(), 0u);
+    EXPECT_FALSE(std::filesystem::exists(work_ + "/RectoVER.CFG"));
+  }
+  PrintSettings saved = default_settings();
+  saved.chars_per_line = 70;
+  saved.left_margin = 7;  // centred again
+  EXPECT_EQ(tmp_.read("config/rectover/RectoVER.CFG"), format_config_line(saved, 3));
+
+  const std::string other = tmp_.mkdir("other");
+  CurrentDirectory in_other(other);
+  {
+    TestProgram t;
+    t.env.set("XDG_CONFIG_HOME", config);
+    ASSERT_TRUE(run(t, {"REPORT"}, true));  // no display question
+    EXPECT_EQ(t.p.config_path, config + "/rectover/RectoVER.CFG");
+    EXPECT_EQ(t.p.settings, saved);
+  }
+  tmp_.write("other/RECTOVER.CFG", format_config_line(kMine, 7));
+  {
+    TestProgram t;
+    t.env.set("XDG_CONFIG_HOME", config);
+    ASSERT_TRUE(run(t, {"REPORT"}, true));
+    EXPECT_EQ(t.p.config_path, other + "/RECTOVER.CFG");
+    EXPECT_EQ(t.p.settings, kMine);
   }
 }
 
