@@ -23,6 +23,8 @@ constexpr char kHelp[] =
     "\n"
     "Options:\n"
     "  --utf8            documents are UTF-8, printed in code page 437\n"
+    "  --pages=RANGE     print only these pages of the document: 7-12, 7, 7- (to\n"
+    "                    the end) or -12 (from the first); A in the menu changes it\n"
     "  --help            show this help and exit\n"
     "  --version         show the version and exit\n"
     "  --                end of the options\n"
@@ -35,12 +37,14 @@ constexpr char kHelp[] =
     "                    |COMMAND, socket://HOST[:PORT] or a file; a regular\n"
     "                    file holds the last print alone (to collect prints in\n"
     "                    one: '|cat >>FILE')\n"
+    "  XDG_CONFIG_HOME   its rectover/ (else ~/.config/rectover) is searched for\n"
+    "                    settings files and RECTOVER.CFG after RECTOVER, and U\n"
+    "                    saves there when no RECTOVER.CFG was found\n"
     "  RECTOVER_UTF8     1: documents are UTF-8, as with --utf8\n"
     "  PAGER             the viewer of Alt-V (else less)\n"
     "  COMSPEC, SHELL    the command shell of Alt-S (COMSPEC, else SHELL, else\n"
     "                    /bin/sh)\n"
-    "\n"
-    "Printer ports now:\n";
+    "\n";
 
 constexpr char kQueues[] =
     "Print queues now, each with the setting that prints LPT1 through it (LPT2-LPT4\n"
@@ -60,13 +64,27 @@ std::string shell_word(const std::string& word) {
   return quoted + "'";
 }
 
+// A path as --help shows it: absolute, from `cwd` when it is relative.
+std::string from(const std::string& cwd, const std::string& path) {
+  if (path.empty() || path.front() == '/')
+    return path;
+  return cwd.ends_with('/') ? cwd + path : cwd + "/" + path;
+}
+
 }  // namespace
 
 std::string help_text(const Environment& env,
                       const std::string& cwd,
+                      const ConfigPlace& config,
                       const std::vector<std::string>& queues,
                       const PathProbe& probe) {
   std::string text = kHelp;
+  text += "Configuration file now:\n";
+  if (config.read.empty())
+    text += "  none found; U in the menu saves one as\n  " + from(cwd, config.saved) + "\n";
+  else
+    text += "  " + from(cwd, config.read) + "\n";
+  text += "\nPrinter ports now:\n";
   for (int i = 0; i < 4; ++i)
     text += "  LPT" + std::to_string(i + 1) + "  " +
             describe_target(choose_target(i, env, probe), cwd) + "\n";

@@ -8,11 +8,14 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <string>
 
 #include "app/command_line.h"
 #include "app/help.h"
+#include "app/standard_input.h"
 #include "app/startup.h"
 #include "dialogs/screen_attendant.h"
+#include "files/settings_file.h"
 #include "platform/environment.h"
 #include "platform/signals.h"
 #include "ports/print_queues.h"
@@ -28,7 +31,7 @@ namespace {
 // Runs the program on the user's terminal, or on the in-memory screen alone
 // with keys from standard input when standard output is not a terminal.
 // An ending signal is noted in `signal`; main turns it into the exit status.
-int run(const rv::CommandLine& command_line, int& signal) {
+int run(const rv::CommandLine& command_line, const std::string& stdin_document, int& signal) {
   std::unique_ptr<rv::Display> display;
   std::unique_ptr<rv::FdKeyboard> keys;
   if (::isatty(STDOUT_FILENO)) {
@@ -61,6 +64,7 @@ int run(const rv::CommandLine& command_line, int& signal) {
   con.set_before_wait([&] { ports.flush_all(); });
   rv::ScreenAttendant attendant(con, ports);
   rv::Program program(con, ports, env, attendant);
+  program.stdin_document = stdin_document;
   try {
     return rv::run_program(program, command_line, std::cout, std::cerr);
   } catch (const rv::InputEnded& e) {
@@ -96,7 +100,10 @@ int main(int argc, char** argv) {
     rv::SystemEnvironment env;
     std::error_code ec;
     std::string cwd = std::filesystem::current_path(ec).string();
-    std::cout << (command_line.help ? rv::help_text(env, cwd, rv::system_print_queues(env))
+    rv::ConfigPlace config;
+    config.read = rv::find_config_file(env);
+    config.saved = rv::config_file_for_saving(config.read, env);
+    std::cout << (command_line.help ? rv::help_text(env, cwd, config, rv::system_print_queues(env))
                                     : rv::version_text())
               << std::flush;
     if (!std::cout) {
@@ -110,9 +117,20 @@ int main(int argc, char** argv) {
   // curses draws by it. Only the character type: numbers keep their C form in
   // files and on the screen.
   std::setlocale(LC_CTYPE, "");
+  // The document "-": standard input, read to its end before anything is
+  // shown, and the keys from the terminal from then on.
+  std::string stdin_document;
+  if (!command_line.args.empty() && command_line.args[0] == rv::kStandardInputName) {
+    std::string error;
+    stdin_document = rv::take_standard_input(error);
+    if (stdin_document.empty()) {
+      std::cerr << "rectover: " << error << "\n";
+      return 1;
+    }
+  }
   rv::install_signal_handlers();
   int signal = 0;
-  int status = run(command_line, signal);
+  int status = run(command_line, stdin_document, signal);
   // Everything is put back. An ending signal gives the exit status 128 +
   // signal (130 for Ctrl-C), also when it came too late to be acted on.
   if (signal == 0)

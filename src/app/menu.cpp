@@ -6,6 +6,7 @@
 #include "dialogs/font_style.h"
 #include "dialogs/line_layout.h"
 #include "dialogs/page_numbers.h"
+#include "dialogs/pages.h"
 #include "dialogs/paper.h"
 #include "dialogs/placement.h"
 #include "dialogs/printer_port.h"
@@ -104,6 +105,8 @@ constexpr std::array kCommands = std::to_array<MenuCommand>({
     {{'M'}, 9, 42, 45, "Multi-Pass Printing......", {}, then_menu<ask_sides>},
     {{'U'}, 10, 42, 45, "Save Current Configuration", {}, then_menu<save_configuration>},
     {{'Z'}, 11, 42, 45, " > ReDisplay Main Menu < ", {}, then_menu<draw_main_menu>},
+    // The settings panel shows its row, with the range, while a range is set.
+    {{'A'}, 0, 0, 0, {}, {}, then_menu<ask_page_range>},
     {{'V', true}, 0, 0, 0, {}, "View", view},
     {{'S', true}, 0, 0, 0, {}, "Shell", shell},
     {{'P'}, 0, 0, 0, {}, "Print", then_menu<confirm_print>},

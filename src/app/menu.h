@@ -38,8 +38,8 @@ struct MenuCommand {
 std::span<const MenuCommand> menu_commands();
 
 // The command of a key; nullptr when the key has none. A letter without a
-// command (A, E, J, K, T, Y) is still a key the menu takes: it only redraws
-// the panel.
+// command (E, J, K, T, Y) is still a key the menu takes: it only redraws the
+// panel.
 const MenuCommand* find_menu_command(MenuKey key);
 
 // The Alt command of a special key's scan code; nullptr when it has none.

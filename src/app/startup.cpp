@@ -2,6 +2,7 @@
 
 #include "app/command_loop.h"
 #include "app/menu.h"
+#include "app/standard_input.h"
 #include "files/load.h"
 #include "files/names.h"
 #include "files/settings_file.h"
@@ -17,9 +18,10 @@ namespace {
 
 // Completes a command-line name with its default extension and replaces it by
 // the path where it was found; a name found nowhere stays as typed.
-void locate_name(Program& p, std::string& name, std::string_view extension) {
-  add_default_extension(name, extension);
-  std::string found = find_file(p, name);
+void locate_name(Program& p, std::string& name, FileKind kind) {
+  add_default_extension(name,
+                        kind == FileKind::kDocument ? kDocumentExtension : kSettingsExtension);
+  std::string found = find_file(p.env, name, kind);
   if (!found.empty())
     name = found;
 }
@@ -33,6 +35,9 @@ bool is_print_switch(const std::string& arg) {
 int run_program(Program& p, const CommandLine& command_line, std::ostream& out, std::ostream& err) {
   Console& con = p.con;
   const std::vector<std::string>& args = command_line.args;
+
+  // The pages to print, for this run.
+  p.pages = command_line.pages;
 
   // Documents in UTF-8: one conversion for the whole run.
   if (command_line.utf8 || p.env.get("RECTOVER_UTF8") == "1")
@@ -70,13 +75,16 @@ int run_program(Program& p, const CommandLine& command_line, std::ostream& out, 
       p.print_now = true;
     } else {
       p.settings_path = args[1];
-      locate_name(p, p.settings_path, kSettingsExtension);
+      locate_name(p, p.settings_path, FileKind::kSettings);
     }
   }
-  // 5. The first is always the document.
-  if (!args.empty()) {
+  // 5. The first is always the document: "-" is standard input, copied
+  // before the program started.
+  if (!args.empty() && args[0] == kStandardInputName && !p.stdin_document.empty()) {
+    p.doc_path = p.stdin_document;
+  } else if (!args.empty()) {
     p.doc_path = args[0];
-    locate_name(p, p.doc_path, kDocumentExtension);
+    locate_name(p, p.doc_path, FileKind::kDocument);
   }
 
   // 6. The opening screen when started without arguments.

@@ -1,5 +1,6 @@
 #include "dialogs/print_command.h"
 
+#include <optional>
 #include <string>
 
 #include "ports/printer_port.h"
@@ -25,8 +26,7 @@ bool confirm_print(Program& p) {
     return false;
   }
   if (p.print_now) {
-    printer_setup(p);
-    bool printed = print_document(p);
+    bool printed = print_job(p);
     con.clear_message_area();
     return printed;
   }
@@ -44,11 +44,27 @@ bool confirm_print(Program& p) {
   bool printed = false;
   if (yes) {
     echo_choice(con, 17, yes.key, kAnswerColumn);
-    printer_setup(p);
-    printed = print_document(p);
+    printed = print_job(p);
   }
   con.clear_message_area();
   return printed;
+}
+
+bool print_job(Program& p) {
+  // Half a double-sided job is worse than none.
+  if (p.settings.double_sided == 1 && p.con.keys_ended()) {
+    p.con.status_message(" No key can come for the turn-over: double-sided print refused. ",
+                         Bell::kBefore);
+    return false;
+  }
+  if (std::optional<int> pages = pages_short_of_range(p)) {
+    std::string text = " Nothing printed: the document ends at page " + std::to_string(*pages) +
+                       ", before page " + std::to_string(p.pages.first) + ". ";
+    p.con.status_message(text, Bell::kBefore);
+    return false;
+  }
+  printer_setup(p);
+  return print_document(p);
 }
 
 }  // namespace rv

@@ -130,9 +130,7 @@ void ScreenAttendant::run_ended(const RunOutcome& outcome) {
   const size_t used = text.size() + kind + 1;  // and a blank at the end
   const size_t room = std::max<size_t>(width > used ? width - used : 0, 3);
   text += target.substr(0, kind) + panel_file_name(target.substr(kind), room) + " ";
-  text.resize(std::min(text.size(), width));
-  con_.status_message(kStatusLine.left + static_cast<int>(width - text.size()) / 2, text,
-                      Bell::kNone);
+  con_.status_message(text, Bell::kNone);
 }
 
 }  // namespace rv

@@ -48,7 +48,7 @@ void ask_file_name(Program& p, FileKind kind) {
     // From here on the name is in file-system form.
     std::string name = cp437_to_utf8(typed);
     add_default_extension(name, document ? kDocumentExtension : kSettingsExtension);
-    std::string found = find_file(p, name);
+    std::string found = find_file(p.env, name, kind);
     if (!found.empty())
       name = found;
 

@@ -2,11 +2,10 @@
 // looked for, until a file opens or the user gives up with an empty line.
 #pragma once
 
+#include "files/names.h"
 #include "model/program.h"
 
 namespace rv {
-
-enum class FileKind { kDocument, kSettings };
 
 // Asks for a document (R) or a settings file (D) in the message area. A
 // document that opens becomes doc_path and the MLL question follows (Y runs

@@ -48,7 +48,17 @@ std::string search_list(const std::optional<std::string>& list, const std::strin
 
 }  // namespace
 
-std::string find_file(const Program& p, const std::string& name) {
+std::string user_config_directory(const Environment& env) {
+  const std::optional<std::string> config = env.get("XDG_CONFIG_HOME");
+  if (config && !config->empty() && config->front() == '/')
+    return join(*config, "rectover");
+  const std::optional<std::string> home = env.get("HOME");
+  if (home && !home->empty() && home->front() == '/')
+    return join(join(*home, ".config"), "rectover");
+  return {};
+}
+
+std::string find_file(const Environment& env, const std::string& name, FileKind kind) {
   if (name.empty())
     return {};
   std::string found = match_entry(name);
@@ -61,10 +71,15 @@ std::string find_file(const Program& p, const std::string& name) {
   // A name from the root points to one place only.
   if (name.front() == '/')
     return {};
-  found = search_list(p.env.get("RECTOVER"), name);
+  found = search_list(env.get("RECTOVER"), name);
+  if (found.empty() && kind == FileKind::kSettings) {
+    const std::string user = user_config_directory(env);
+    if (!user.empty())
+      found = match_entry(join(user, name));
+  }
   if (!found.empty())
     return found;
-  return search_list(p.env.get("PATH"), name);
+  return search_list(env.get("PATH"), name);
 }
 
 }  // namespace rv

@@ -2,6 +2,9 @@
 
 #include <sys/stat.h>
 
+#include <filesystem>
+#include <string_view>
+
 #include "files/names.h"
 #include "files/settings_file.h"
 #include "platform/file_replacement.h"
@@ -22,8 +25,7 @@ void say_not_saved(Console& con, const std::string& path) {
   std::string text(kBefore);
   text += panel_file_name(path, width - kBefore.size() - kAfter.size());
   text += kAfter;
-  con.status_message(kStatusLine.left + (width - static_cast<int>(text.size())) / 2, text,
-                     Bell::kBefore);
+  con.status_message(text, Bell::kBefore);
 }
 
 // The overwrite question for an existing file: true for Y, false for N (the
@@ -86,11 +88,20 @@ void save_settings_dialog(Program& p) {
 
 void save_configuration(Program& p) {
   const std::string path = config_file_for_saving(p);
-  if (!replace_file(path, format_config_line(p.settings, p.video_mode))) {
+  // None was found at start: the user's configuration directory is made
+  // when it is not there yet.
+  const bool made = !p.config_path.empty() || make_directories_for(path);
+  if (!made || !replace_file(path, format_config_line(p.settings, p.video_mode))) {
     say_not_saved(p.con, path);
     return;
   }
-  p.con.status_message(25, " CURRENT Configuration saved. ", Bell::kBefore);
+  // The words, then where the file went, in full (a long path keeps its end).
+  constexpr std::string_view kSaved = " CURRENT Configuration saved. ";
+  std::error_code ec;
+  std::filesystem::path where = std::filesystem::absolute(path, ec);
+  const size_t room = kStatusLine.right - kStatusLine.left + 1 - kSaved.size() - 1;
+  p.con.status_message(
+      std::string(kSaved) + panel_file_name(ec ? path : where.string(), room) + " ", Bell::kBefore);
 }
 
 }  // namespace rv

@@ -14,8 +14,10 @@ namespace rv {
 void save_settings_dialog(Program& p);
 
 // Writes the configuration line (the settings and video_mode) where the
-// configuration was found at start, else to RectoVER.CFG here, and says so
-// on the status line; a file that cannot be written is named there instead.
+// configuration was found at start, else to RectoVER.CFG in the user's
+// configuration directory (made when missing; with no home directory known,
+// here), and says so on the status line with where the file went; a file
+// that cannot be written is named there instead.
 void save_configuration(Program& p);
 
 }  // namespace rv

@@ -1,5 +1,6 @@
 #include "files/settings_file.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -29,8 +30,12 @@ bool write_all(int fd, const std::string& contents) {
 
 }  // namespace
 
+std::string find_config_file(const Environment& env) {
+  return find_file(env, std::string(kConfigSearchName), FileKind::kSettings);
+}
+
 bool read_config_file(Program& p) {
-  std::string found = find_file(p, std::string(kConfigSearchName));
+  std::string found = find_config_file(p.env);
   if (!found.empty())
     p.config_path = found;
   std::ifstream in;
@@ -46,8 +51,26 @@ bool read_config_file(Program& p) {
   return true;
 }
 
+std::string config_file_for_saving(const std::string& config_path, const Environment& env) {
+  if (!config_path.empty())
+    return config_path;
+  const std::string user = user_config_directory(env);
+  return user.empty() ? std::string(kConfigWriteName) : user + "/" + std::string(kConfigWriteName);
+}
+
 std::string config_file_for_saving(const Program& p) {
-  return p.config_path.empty() ? std::string(kConfigWriteName) : p.config_path;
+  return config_file_for_saving(p.config_path, p.env);
+}
+
+bool make_directories_for(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos || slash == 0)
+    return true;
+  const std::string dir = path.substr(0, slash);
+  struct stat st;
+  if (::stat(dir.c_str(), &st) == 0)
+    return S_ISDIR(st.st_mode);
+  return make_directories_for(dir) && (::mkdir(dir.c_str(), 0700) == 0 || errno == EEXIST);
 }
 
 bool replace_file(const std::string& path,

@@ -20,16 +20,29 @@ constexpr std::string_view kConfigSearchName = "RECTOVER.CFG";
 // ...and created under this one when none was found at start.
 constexpr std::string_view kConfigWriteName = "RectoVER.CFG";
 
-// Looks for the configuration file (current directory, RECTOVER, PATH) and
-// records where it was found in config_path. When it opens: sets
-// config_loaded, reads the settings and the text mode (fields it does not
-// supply take their defaults, the text mode 3), switches the display to that
-// mode and gives true. Gives false and changes nothing else otherwise.
+// Where the configuration file is: the first RECTOVER.CFG (any case) in the
+// current directory, along RECTOVER, in the user's configuration directory
+// (user_config_directory) or along PATH; empty when there is none.
+std::string find_config_file(const Environment& env);
+
+// Looks for the configuration file (find_config_file) and records where it
+// was found in config_path. When it opens: sets config_loaded, reads the
+// settings and the text mode (fields it does not supply take their defaults,
+// the text mode 3), switches the display to that mode and gives true. Gives
+// false and changes nothing else otherwise.
 bool read_config_file(Program& p);
 
-// Where the configuration is saved: where it was found at start, else
-// RectoVER.CFG in the current directory.
+// Where the configuration is saved: where it was found at start
+// (`config_path`), else RectoVER.CFG in the user's configuration directory,
+// else (no home directory known) RectoVER.CFG in the current directory.
+std::string config_file_for_saving(const std::string& config_path, const Environment& env);
 std::string config_file_for_saving(const Program& p);
+
+// Makes the directory that `path` is to be written into, and each directory
+// above it, where they are missing: each private to the user (0700), as the
+// user's configuration directory is meant to be. False when one cannot be
+// made.
+bool make_directories_for(const std::string& path);
 
 // Replaces the file at `path` (or creates it) with `contents`, whole or not
 // at all, through a FileReplacement (platform/file_replacement.h): a link is

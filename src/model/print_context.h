@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "model/page_range.h"
 #include "model/settings.h"
 
 namespace rv {
@@ -25,6 +26,10 @@ struct PrintContext {
 
   PrintSettings settings;  // all zero until the start-up loading
   std::string doc_path;    // the document; empty: none selected
+  // The pages a print is limited to: every page unless a range was asked
+  // for (--pages, the A command, a job's page-ranges). Kept for the run
+  // only, never in a file.
+  PageRange pages;
   // Set when documents are UTF-8 (--utf8, RECTOVER_UTF8=1, a UTF-8 job):
   // the print run and the MLL scan read them through it, in code page 437.
   std::unique_ptr<Utf8Decoder> utf8_decoder;

@@ -30,11 +30,12 @@ struct Program : PrintContext {
           Environment& environment,
           PrintAttendant& print_attendant);
 
-  int16_t video_mode = 0;        // 3 colour, 2 black and white, 7 monochrome
-  std::string settings_path;     // the settings file; empty: none named
-  std::string config_path;       // where the configuration file was found; empty: nowhere
-  bool print_now = false;        // /p was given: print at once without asking
-  bool config_loaded = false;    // the configuration file was opened at start
+  int16_t video_mode = 0;      // 3 colour, 2 black and white, 7 monochrome
+  std::string settings_path;   // the settings file; empty: none named
+  std::string config_path;     // where the configuration file was found; empty: nowhere
+  std::string stdin_document;  // what opens the copy of standard input (document "-"); empty: none
+  bool print_now = false;      // /p was given: print at once without asking
+  bool config_loaded = false;  // the configuration file was opened at start
   bool message_pending = false;  // a start-up message waits to be cleared
 
   Console& con;

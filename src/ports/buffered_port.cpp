@@ -8,9 +8,9 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
-#include <filesystem>
 
 #include "platform/signals.h"
+#include "platform/temp_file.h"
 #include "ports/buffered_port.h"
 
 namespace rv {
@@ -53,23 +53,6 @@ class SigpipeGuard {
   bool was_pending_ = false;
   bool raised_ = false;
 };
-
-// An unlinked file for a job copy: O_TMPFILE where the file system has it,
-// else a named file that is removed at once.
-int make_unlinked_file() {
-  std::error_code ec;
-  std::filesystem::path dir = std::filesystem::temp_directory_path(ec);
-  if (ec)
-    dir = "/tmp";
-  int fd = ::open(dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-  if (fd >= 0)
-    return fd;
-  std::string name = (dir / "rectover-job-XXXXXX").string();
-  fd = ::mkostemp(name.data(), O_CLOEXEC);
-  if (fd >= 0)
-    ::unlink(name.c_str());
-  return fd;
-}
 
 }  // namespace
 
@@ -153,7 +136,7 @@ int write_all(int fd, const uint8_t* data, size_t count, size_t& written) {
 
 bool JobCopy::stage(const uint8_t* data, size_t count) {
   if (!fd_)
-    fd_.reset(make_unlinked_file());
+    fd_.reset(make_unlinked_file("rectover-job"));
   if (!fd_)
     return false;
   size_t done = 0;

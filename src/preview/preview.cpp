@@ -16,6 +16,7 @@
 #include <stdexcept>
 
 #include "model/version.h"
+#include "platform/temp_file.h"
 #include "preview/draw.h"
 #include "preview/escp.h"
 #include "preview/sheets.h"
@@ -179,32 +180,13 @@ class Spool {
   }
 
   void copy_to_temporary_file() {
-    const char* dir = std::getenv("TMPDIR");
-    std::string pattern = std::string(dir && *dir ? dir : "/tmp") + "/rectover-preview.XXXXXX";
-    int copy = ::mkstemp(pattern.data());
+    const int copy = copy_to_unlinked_file(fd_, "rectover-preview");
     if (copy < 0)
-      throw PreviewError("cannot keep " + name_ + " in " + pattern + ": " + std::strerror(errno));
-    ::unlink(pattern.c_str());
-    std::unique_ptr<uint8_t[]> buffer(new uint8_t[kChunk]);
-    while (size_t n = read(buffer.get(), kChunk)) {
-      for (size_t done = 0; done < n;) {
-        ssize_t w = ::write(copy, buffer.get() + done, n - done);
-        if (w < 0 && errno == EINTR)
-          continue;
-        if (w < 0) {
-          int error = errno;
-          ::close(copy);
-          throw PreviewError("cannot keep " + name_ + " in " + pattern + ": " +
-                             std::strerror(error));
-        }
-        done += static_cast<size_t>(w);
-      }
-    }
+      throw PreviewError("cannot keep " + name_ + " in a temporary file: " + std::strerror(errno));
     if (owned_)
       ::close(fd_);
     fd_ = copy;
     owned_ = true;
-    ::lseek(fd_, 0, SEEK_SET);
   }
 
   std::string name_;

@@ -39,6 +39,7 @@ struct Run {
   int page_number = 1;          // from 1 in every pass, printed or skipped
   int line_number = 1;          // body line about to be sent
   int last_byte = 0;            // the value that ended the last line or skip
+  int last_page = 0;            // the last page this pass prints (PageRange::last_in_pass)
   int told_page = -1;           // the page the attendant was last told of
   int pages = 0;                // pages begun, in every pass
   int sheets = 0;               // sheets of paper they took (and the leader page)
@@ -336,15 +337,21 @@ PassEnd run_pass(Run& r) {
   for (;;) {
     if (!attendant.go_on())
       return PassEnd::kAborted;
-    bool selected = in_page_set(r.set, r.page_number);
+    // Past the last page of the range that this pass prints, the rest of
+    // the document is not read.
+    if (r.line_number == 1 && r.page_number > r.last_page)
+      return PassEnd::kDone;
+    bool selected = p.pages.contains(r.page_number) && in_page_set(r.set, r.page_number);
     tell_page(r);
     if (selected) {
       if (r.line_number == 1) {
         attendant.page_begins(r.page_number);
         print_page_top(p, r.page_number, r.pass);
         ++r.pages;
-        // A sheet is counted in the first pass of the run.
-        if (r.pass == r.first_pass)
+        // A sheet is counted with its front, in the first pass of the run; a
+        // range that begins on an even page has that page's sheet in the
+        // second pass alone.
+        if (r.pass == r.first_pass || r.page_number == p.pages.first)
           r.sheets += forms;
       }
       if (r.line_number <= r.body) {
@@ -407,6 +414,21 @@ bool in_page_set(PageSet set, int page_number) {
   return true;
 }
 
+std::optional<int> pages_short_of_range(PrintContext& p) {
+  Run r(p);
+  r.body = body_length(p.settings);
+  if (p.pages.first <= 1 || !open_document(r))
+    return std::nullopt;
+  for (int page = 1; page < p.pages.first; ++page) {
+    r.line_number = 1;
+    if (!skip_page(r))
+      return std::nullopt;
+    if (!fill_buffer(r.doc))
+      return r.doc.failed() ? std::nullopt : std::optional<int>(page);
+  }
+  return std::nullopt;
+}
+
 bool print_document(PrintContext& p, PageSet pages) {
   const PrintSettings& s = p.settings;
   const bool two_sided = s.double_sided == 1;
@@ -429,6 +451,7 @@ bool print_document(PrintContext& p, PageSet pages) {
   for (r.pass = first_pass; r.pass <= last_pass; ++r.pass) {
     p.attendant.printing();
     r.set = !two_sided ? pages : r.pass == 0 ? PageSet::kOdd : PageSet::kEven;
+    r.last_page = p.pages.last_in_pass(r.pass, two_sided);
     r.page_number = 1;
     r.line_number = 1;  // every pass starts on a fresh page
     r.indent = indentation(s, r.pass);

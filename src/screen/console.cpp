@@ -22,6 +22,12 @@ void Console::status_message(int col, std::string_view text, Bell bell) {
   show_message(kStatusRow, col, colors::kStatus, text, bell);
 }
 
+void Console::status_message(std::string_view text, Bell bell) {
+  constexpr int kWidth = kStatusLine.right - kStatusLine.left + 1;
+  text = text.substr(0, kWidth);
+  status_message(kStatusLine.left + (kWidth - static_cast<int>(text.size())) / 2, text, bell);
+}
+
 int Console::get_raw_key() {
   if (before_wait_)
     before_wait_();

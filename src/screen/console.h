@@ -34,6 +34,9 @@ class Console : public Screen {
   void show_message(int row, int col, Colors colors, std::string_view text, Bell bell);
   // A status-line message: show_message on row 25 in the status colours.
   void status_message(int col, std::string_view text, Bell bell);
+  // The same, centred on the status line (a text wider than the line is cut
+  // to it).
+  void status_message(std::string_view text, Bell bell);
   // Waits for a key and gives one byte: a character code, or 0 for a special
   // key, whose scan code the next call gives at once. While the display
   // cannot show the screen (a window too small), each key is dropped with the
@@ -57,6 +60,9 @@ class Console : public Screen {
                : 0;
   }
   void skip_key_checks(int count) { poll_calls_ += static_cast<unsigned>(count); }
+  // True when no key can come any more (Keyboard::input_ended): a wait for
+  // a key would end the run. Never waits.
+  bool keys_ended() { return keys_.input_ended(); }
   // Console output of one character at the cursor (Screen::put_char); 7
   // sounds the bell instead.
   void echo_key(int ch);

@@ -83,19 +83,27 @@ void echo_choice(Console& con, int row, int key, int column) {
   con.echo_key(key);
 }
 
-std::optional<double> read_number(Console& con, int row, Reading reading, const ValueRange& range) {
+bool read_entry(Console& con, int row, const std::function<bool(const std::string&)>& take) {
   std::string line;
   for (;;) {
     con.open_field(Area{row, kEntryColumn, row, kEntryColumn + kEntryWidth - 1});
     con.read_line(line, kEntryCapacity);
     if (line.empty())
-      return std::nullopt;
-    double value = reading == Reading::kInteger ? read_integer(line) : read_real(line);
+      return false;
+    if (take(line))
+      return true;
+  }
+}
+
+std::optional<double> read_number(Console& con, int row, Reading reading, const ValueRange& range) {
+  double value = 0;
+  const bool read = read_entry(con, row, [&](const std::string& line) {
+    value = reading == Reading::kInteger ? read_integer(line) : read_real(line);
     if (reading == Reading::kWhole)
       value = std::trunc(value);
-    if (range.holds(value))
-      return value;
-  }
+    return range.holds(value);
+  });
+  return read ? std::optional<double>(value) : std::nullopt;
 }
 
 double read_real(std::string_view line) {

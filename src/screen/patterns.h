@@ -5,6 +5,7 @@
 // ends by blanking the message area.
 #pragma once
 
+#include <functional>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -70,6 +71,12 @@ Choice read_choice(Console& con, int row, std::string_view accepted, const Choic
 
 // Echoes an accepted key at the input position (row, column).
 void echo_choice(Console& con, int row, int key, int column = kInputColumn);
+
+// The typed entry every number entry is: in the field of 10 columns from
+// (row, 38), reads a line of at most 19 characters until `take` accepts it;
+// each line refused blanks the field and asks again. False for an empty line
+// (Enter alone, or Esc).
+bool read_entry(Console& con, int row, const std::function<bool(const std::string&)>& take);
 
 // How a number entry reads its line: a real number; a real number truncated
 // toward zero; or an integer.

@@ -56,9 +56,23 @@ void show_settings_panel(Program& p) {
   Console& con = p.con;
   const PrintSettings& s = p.settings;
   con.cursor_off();
+  // The range of pages to print, on the menu's free row while one is set:
+  // its key letter and label as the left column has them, the value in the
+  // left column's value column, to the frame.
+  con.blank_area(kPagesLine);
+  if (!p.pages.all()) {
+    con.set_colors(colors::kEmphasis);
+    con.write_at(kPagesLine.top, 4, "A");
+    con.set_colors(colors::kNormal);
+    con.write_at(kPagesLine.top, 7, "Pages to print..........");
+    con.set_colors(colors::kPanelValue);
+    con.write_at(kPagesLine.top, kLeftValues.left, p.pages.text());
+  }
   con.set_colors(colors::kPanelValue);
 
-  write_file_name(con, 2, p.doc_path, p.utf8_decoder ? "[UTF-8]" : "");
+  const bool from_stdin = !p.doc_path.empty() && p.doc_path == p.stdin_document;
+  write_file_name(con, 2, from_stdin ? std::string(kStandardInputShown) : p.doc_path,
+                  p.utf8_decoder ? "[UTF-8]" : "");
   write_file_name(con, 3, p.settings_path);
 
   char buf[64];

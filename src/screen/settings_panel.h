@@ -3,14 +3,20 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "model/program.h"
 
 namespace rv {
 
-// Writes the two file names and the fourteen settings beside their labels.
+// Writes the two file names and the fourteen settings beside their labels,
+// and on the menu's free row the range of pages to print while one is set
+// (the row is blank otherwise).
 // Leaves the panel's value colours (colors::kPanelValue) set.
 void show_settings_panel(Program& p);
+
+// How the panel names the document read from standard input.
+constexpr std::string_view kStandardInputShown = "(standard input)";
 
 // Where the file-name values start, and the last column they may use (the
 // frame stands in column 80).

@@ -65,6 +65,9 @@ constexpr Area row_of(const Area& area, int row) {
 // The main frame (single line); row 1 carries the menu title.
 constexpr Area kMainFrame{1, 1, 24, 80};
 constexpr int kTitleRow = 1;
+// The menu's free row, inside the frame: the range of pages to print stands
+// there while one is set.
+constexpr Area kPagesLine{12, 2, 12, 79};
 // The selection prompt's row, the prompt, and the field where the menu takes
 // its key.
 constexpr int kSelectionRow = 13;

@@ -60,6 +60,15 @@ bool FdKeyboard::key_ready() {
   return decoder_.ready();
 }
 
+bool FdKeyboard::input_ended() {
+  if (!ended_ && !decoder_.ready()) {
+    pollfd p{fd_, POLLIN, 0};
+    if (::poll(&p, 1, 0) > 0)
+      read_available();
+  }
+  return ended_ && !decoder_.ready();
+}
+
 void FdKeyboard::read_available() {
   char buf[256];
   ssize_t n = ::read(fd_, buf, sizeof buf);

@@ -23,6 +23,9 @@ class FdKeyboard : public Keyboard {
   // True when a key byte is ready; never waits and never reports the end of
   // the input as a key. Throws Interrupted like read_byte.
   bool key_ready() override;
+  // True once the input has ended with no key left in it; reads what the
+  // input has ready to find out, and keeps it for read_byte.
+  bool input_ended() override;
   // Runs `hook` whenever a wait for a key is woken by a window resize; the
   // hook must take the resize (take_resize) and redraw.
   void set_resize_hook(std::function<void()> hook) { resize_hook_ = std::move(hook); }

@@ -34,6 +34,10 @@ class Keyboard {
   virtual int read_byte() = 0;
   // True when a byte can be read without waiting. Never waits.
   virtual bool key_ready() = 0;
+  // True when no key can come any more: the input has ended and every key
+  // in it has been read, so the next read_byte throws InputEnded. Never
+  // waits.
+  virtual bool input_ended() { return false; }
 };
 
 }  // namespace rv

@@ -41,5 +41,31 @@ TEST(CommandLineTest, AnUnknownOptionIsNamed) {
   EXPECT_EQ(parse_command_line({"--help", "--bogus"}).error, "unknown option '--bogus'");
 }
 
+TEST(CommandLineTest, PagesTakeOneRangeAndRefuseAnythingElse) {
+  struct Case {
+    std::vector<std::string> argv;
+    PageRange pages;
+    std::vector<std::string> args;
+  };
+  const Case cases[] = {
+      {{"REPORT", "/p"}, PageRange{}, {"REPORT", "/p"}},
+      {{"--pages=7-12", "REPORT", "/p"}, PageRange{7, 12}, {"REPORT", "/p"}},
+      {{"REPORT", "--pages=-12", "/p"}, PageRange{1, 12}, {"REPORT", "/p"}},
+      {{"--pages=3", "REPORT", "--pages=7-"}, PageRange{7, PageRange::kNoEnd}, {"REPORT"}},
+      {{"--", "--pages=3"}, PageRange{}, {"--pages=3"}},  // a name after --
+  };
+  for (const Case& c : cases) {
+    CommandLine cl = parse_command_line(c.argv);
+    EXPECT_EQ(cl.error, "");
+    EXPECT_EQ(cl.pages, c.pages);
+    EXPECT_EQ(cl.args, c.args);
+  }
+  for (const char* bad : {"--pages=x", "--pages=", "--pages", "--pages=12-7", "--pages=0"}) {
+    EXPECT_EQ(parse_command_line({"REPORT", bad, "/p"}).error,
+              "'" + std::string(bad) + "': the pages are a range such as 7-12, 7, 7- or -12");
+  }
+  EXPECT_EQ(parse_command_line({"--pagesx=1"}).error, "unknown option '--pagesx=1'");
+}
+
 }  // namespace
 }  // namespace rv

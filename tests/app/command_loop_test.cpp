@@ -145,7 +145,7 @@ TEST(CommandLoopTest, RefusedKeysRingAndWaitWithoutRedrawingOrClearing) {
 }
 
 TEST(CommandLoopTest, AnAcceptedLetterClearsThePendingMessageAndTheStatusLine) {
-  for (const char* key : {"a", "E", "j", "K", "t", "y"}) {
+  for (const char* key : {"E", "j", "K", "t", "y"}) {
     SCOPED_TRACE(key);
     MenuFixture m;
     m.leave_messages();

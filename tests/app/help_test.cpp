@@ -27,7 +27,7 @@ std::string section(const std::string& text, const std::string& first) {
 }
 
 TEST(HelpTextTest, ListsEachPrintQueueWithTheValueThatPrintsThroughIt) {
-  std::string text = help_text(kEnv, "/", {"dotmatrix", "office/duplex"}, nothing_there);
+  std::string text = help_text(kEnv, "/", {}, {"dotmatrix", "office/duplex"}, nothing_there);
   EXPECT_EQ(
       section(text,
               "Print queues now, each with the setting that prints LPT1 through it (LPT2-LPT4"),
@@ -40,9 +40,31 @@ TEST(HelpTextTest, ListsEachPrintQueueWithTheValueThatPrintsThroughIt) {
   EXPECT_NE(text.find("\n\nThe menu keys, the files and more: man rectover\n"), std::string::npos);
 
   // No queues (no lpstat, or none set up): the help as it always was.
-  std::string plain = help_text(kEnv, "/", {}, nothing_there);
+  std::string plain = help_text(kEnv, "/", {}, {}, nothing_there);
   EXPECT_EQ(plain.find("Print queues"), std::string::npos);
   EXPECT_NE(plain.find("  LPT4  file: /spool/4\n\nThe menu keys"), std::string::npos);
+}
+
+// Which configuration file this start reads, or where U would save one; a
+// relative path from the current directory.
+TEST(HelpTextTest, NamesTheConfigurationFileOfThisStart) {
+  const std::string found = help_text(
+      kEnv, "/work",
+      {"/home/ann/.config/rectover/rectover.cfg", "/home/ann/.config/rectover/rectover.cfg"}, {},
+      nothing_there);
+  EXPECT_EQ(section(found, "Configuration file now:"),
+            "Configuration file now:\n  /home/ann/.config/rectover/rectover.cfg\n");
+  const std::string none =
+      help_text(kEnv, "/work", {"", "/home/ann/.config/rectover/RectoVER.CFG"}, {}, nothing_there);
+  EXPECT_EQ(section(none, "Configuration file now:"),
+            "Configuration file now:\n  none found; U in the menu saves one as\n"
+            "  /home/ann/.config/rectover/RectoVER.CFG\n");
+  const std::string here =
+      help_text(kEnv, "/work", {"RECTOVER.CFG", "RECTOVER.CFG"}, {}, nothing_there);
+  EXPECT_EQ(section(here, "Configuration file now:"),
+            "Configuration file now:\n  /work/RECTOVER.CFG\n");
+  // Before the printer ports.
+  EXPECT_LT(none.find("Configuration file now:"), none.find("Printer ports now:"));
 }
 
 }  // namespace

@@ -58,12 +58,16 @@ std::vector<DrawnKey> drawn_keys(const testing::TestProgram& t) {
   return keys;
 }
 
+// With a range of pages set, A stands on the menu's free row, drawn by the
+// settings panel; without one that row is blank and A is not seen.
 TEST(MenuTest, EveryDrawnKeyHasItsCommandAndEveryCommandIsDrawn) {
   testing::TestProgram t;
   apply_default_settings(t.p.settings);
+  t.p.pages = PageRange{7, 12};
   draw_main_menu(t.p);
+  show_settings_panel(t.p);
   const std::vector<DrawnKey> drawn = drawn_keys(t);
-  ASSERT_EQ(drawn.size(), 22u);
+  ASSERT_EQ(drawn.size(), 23u);
 
   std::set<const MenuCommand*> seen;
   for (const DrawnKey& d : drawn) {
@@ -73,7 +77,11 @@ TEST(MenuTest, EveryDrawnKeyHasItsCommandAndEveryCommandIsDrawn) {
         d.key.alt ? find_alt_command(alt_letter_scan_code(d.key.letter)) : find_menu_command(d.key);
     ASSERT_NE(c, nullptr);
     ASSERT_NE(c->run, nullptr);
-    if (d.row != 0) {
+    if (d.key == MenuKey{'A'}) {
+      EXPECT_EQ(d.row, kPagesLine.top);
+      EXPECT_EQ(d.column, 4);
+      EXPECT_EQ(c->row, 0);  // not on the menu drawn without a range
+    } else if (d.row != 0) {
       EXPECT_EQ(c->row, d.row);
       EXPECT_EQ(c->key_column, d.column);
       EXPECT_EQ(testing::text_at(t.con, d.row, c->label_column,
@@ -91,7 +99,7 @@ TEST(MenuTest, EveryDrawnKeyHasItsCommandAndEveryCommandIsDrawn) {
   }
   EXPECT_EQ(seen.size(), menu_commands().size());
   // The letters without a command: taken by the menu, running nothing.
-  for (char letter : std::string("AEJKTY"))
+  for (char letter : std::string("EJKTY"))
     EXPECT_EQ(find_menu_command({letter}), nullptr) << letter;
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
 
 #include "files/settings_file.h"
@@ -253,6 +254,101 @@ TEST_F(StartupFilesTest, PrintAtOnceNamesWhatItCouldNotOpenAndPrintsNothing) {
       EXPECT_TRUE(nothing_printed(t));
       EXPECT_EQ(t.keys.remaining(), 0u);
     }
+  }
+}
+
+// --pages: the range is the run's; a range beyond the document prints
+// nothing, and /p ends with the reason and status 1.
+TEST_F(StartupFilesTest, PagesOfTheCommandLine) {
+  tmp_.write("lib/three.doc", "one\fTWO\fthree\r\n");
+  {
+    TestProgram t;
+    ready(t);
+    no_screen(t);
+    Outcome o = run_to_end(t, {"--pages=2", "THREE", "/p"});
+    EXPECT_EQ(o.status, 0);
+    EXPECT_EQ(o.out + o.err, "");
+    EXPECT_EQ(t.p.pages, (PageRange{2, 2}));
+    EXPECT_EQ(t.printed(), testing::kSetup11 + "TWO\r\n" + testing::blanks(65));
+  }
+  {
+    TestProgram t;
+    ready(t);
+    no_screen(t);
+    Outcome o = run_to_end(t, {"THREE", "--pages=4-9", "/p"});
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.out, "");
+    EXPECT_EQ(o.err, "rectover: Nothing printed: the document ends at page 3, before page 4.\n");
+    EXPECT_TRUE(nothing_printed(t));
+  }
+}
+
+// "-" is the copy of standard input that main made, shown as such; a file
+// of that name is not looked for. Without such a copy it is a name.
+TEST_F(StartupFilesTest, TheDocumentDashIsTheCopyOfStandardInput) {
+  const std::string copy = tmp_.write("copy", "piped\r\n");
+  tmp_.write("lib/-.DOC", "a file of that name\r\n");
+  {
+    TestProgram t;
+    t.p.stdin_document = copy;
+    ASSERT_TRUE(run(t, {"-"}));
+    EXPECT_EQ(t.p.doc_path, copy);
+    EXPECT_EQ(testing::text_at(t.con, 2, 33, 49), "(standard input) ");
+  }
+  {
+    TestProgram t;
+    t.p.stdin_document = copy;
+    ready(t);
+    no_screen(t);
+    Outcome o = run_to_end(t, {"-", "/p"});
+    EXPECT_EQ(o.status, 0);
+    EXPECT_EQ(t.printed(), testing::kSetup11 + "piped\r\n" + testing::blanks(65));
+  }
+  {
+    TestProgram t;
+    ASSERT_TRUE(run(t, {"-"}));
+    EXPECT_EQ(t.p.doc_path, lib_ + "/-.DOC");
+  }
+}
+
+// One configuration per user: U with none found writes it into
+// XDG_CONFIG_HOME's rectover/, and a start from another directory reads it
+// there, with no display question. A configuration in the current directory
+// is still the one read.
+TEST_F(StartupFilesTest, TheUsersConfigurationIsReadFromAnyDirectory) {
+  const std::string config = tmp_.path("config");
+  {
+    TestProgram t;
+    ready(t);
+    t.env.set("XDG_CONFIG_HOME", config);
+    // The display question; C, 70 characters a line; U; Q and its question.
+    t.keys.type("n").type("c70\r").type("u").type("qy");
+    Outcome o = run_to_end(t, {"REPORT"});
+    ASSERT_EQ(o.status, 0);
+    EXPECT_EQ(t.keys.remaining(), 0u);
+    EXPECT_FALSE(std::filesystem::exists(work_ + "/RectoVER.CFG"));
+  }
+  PrintSettings saved = default_settings();
+  saved.chars_per_line = 70;
+  saved.left_margin = 7;  // centred again
+  EXPECT_EQ(tmp_.read("config/rectover/RectoVER.CFG"), format_config_line(saved, 3));
+
+  const std::string other = tmp_.mkdir("other");
+  CurrentDirectory in_other(other);
+  {
+    TestProgram t;
+    t.env.set("XDG_CONFIG_HOME", config);
+    ASSERT_TRUE(run(t, {"REPORT"}, true));  // no display question
+    EXPECT_EQ(t.p.config_path, config + "/rectover/RectoVER.CFG");
+    EXPECT_EQ(t.p.settings, saved);
+  }
+  tmp_.write("other/RECTOVER.CFG", format_config_line(kMine, 7));
+  {
+    TestProgram t;
+    t.env.set("XDG_CONFIG_HOME", config);
+    ASSERT_TRUE(run(t, {"REPORT"}, true));
+    EXPECT_EQ(t.p.config_path, other + "/RECTOVER.CFG");
+    EXPECT_EQ(t.p.settings, kMine);
   }
 }
 

@@ -105,6 +105,79 @@ TEST(ConfirmPrintTest, PrintNowAsksNothing) {
     EXPECT_EQ(testing::row_text(t.con, row), sp(80)) << "row " << row;
 }
 
+// A range whose first page the document does not have prints nothing, not
+// even the set-up or the leader page, and says so; its last page is enough.
+TEST(ConfirmPrintTest, ARangeBeyondTheDocumentSendsNothingAndSaysSo) {
+  TempDir dir;
+  struct Case {
+    std::string document;
+    const char* range;
+    std::string said;  // empty: printed
+  };
+  const Case cases[] = {
+      {doc_lines(1, 700), "13-",
+       " Nothing printed: the document ends at page 12, before page 13. "},
+      {doc_lines(1, 700), "20-30",
+       " Nothing printed: the document ends at page 12, before page 20. "},
+      {doc_lines(1, 720), "13", " Nothing printed: the document ends at page 12, before page 13. "},
+      {"", "2", " Nothing printed: the document ends at page 1, before page 2. "},
+      {doc_lines(1, 700), "12-20", ""},
+      {doc_lines(1, 721), "13", ""},
+      {doc_lines(1, 720) + "\f", "13", ""},  // a form feed begins a page of blank lines
+  };
+  for (const Case& c : cases) {
+    for (bool double_sided : {false, true}) {
+      SCOPED_TRACE(std::string(c.range) + (double_sided ? " double sided" : " single sided"));
+      TestProgram t;
+      t.p.settings = double_sided ? worked_example_double() : worked_example();
+      t.p.settings.leader_page = 1;
+      t.p.doc_path = dir.write("doc.txt", c.document);
+      t.p.pages = *parse_page_range(c.range);
+      t.p.print_now = true;
+      if (double_sided)
+        t.keys.key(' ').hold(1 << 30);
+      EXPECT_EQ(confirm_print(t.p), c.said.empty());
+      if (c.said.empty()) {
+        EXPECT_NE(t.printed(), "");
+        continue;
+      }
+      EXPECT_EQ(t.printed(), "");
+      EXPECT_EQ(t.ports.ports[0].initialises, 0);
+      EXPECT_TRUE(t.ports.ports[0].job_ends.empty());
+      const size_t lead = 1 + (78 - c.said.size()) / 2;
+      EXPECT_EQ(testing::row_text(t.con, 25), sp(lead) + c.said + sp(80 - lead - c.said.size()));
+      EXPECT_EQ(t.display.bells(), 1);
+      for (int row = 16; row <= 23; ++row)
+        EXPECT_EQ(testing::row_text(t.con, row), sp(80)) << "row " << row;
+    }
+  }
+}
+
+// No key can come (the keys have ended): a double-sided print would stop at
+// the turn-over with half a job sent, so it is refused before a byte; a
+// single-sided one needs no key.
+TEST(ConfirmPrintTest, DoubleSidedIsRefusedWhenNoKeyCanComeForTheTurnOver) {
+  OneLine doc;
+  for (bool double_sided : {true, false}) {
+    SCOPED_TRACE(double_sided ? "double sided" : "single sided");
+    TestProgram t;
+    t.p.settings = double_sided ? worked_example_double() : worked_example();
+    t.p.doc_path = doc.path;
+    t.p.print_now = true;
+    EXPECT_EQ(confirm_print(t.p), !double_sided);
+    if (!double_sided) {
+      EXPECT_EQ(t.printed(), kSetup11 + doc.page);
+      continue;
+    }
+    EXPECT_EQ(t.printed(), "");
+    EXPECT_EQ(t.ports.ports[0].initialises, 0);
+    const std::string said = " No key can come for the turn-over: double-sided print refused. ";
+    const size_t lead = 1 + (78 - said.size()) / 2;
+    EXPECT_EQ(testing::row_text(t.con, 25), sp(lead) + said + sp(80 - lead - said.size()));
+    EXPECT_EQ(t.display.bells(), 1);
+  }
+}
+
 TEST(ConfirmPrintTest, SpoolFileThatIsTheDocumentIsRefusedBeforeAnyByte) {
   OneLine doc;
   std::string link = doc.dir.path("LPT2.PRN");

@@ -1,7 +1,9 @@
 # A first start without a configuration: the display question, the opening
 # screen, the menu. S saves a settings file, U the configuration, Alt-V shows
 # a document in less and q comes back, Alt-S runs a shell and exit comes
-# back. A second start reads the saved configuration and asks nothing.
+# back. U wrote the configuration into the user's configuration directory
+# (XDG_CONFIG_HOME here), so a second start in another directory reads it
+# and asks nothing.
 source "$(dirname "$0")/lib.bash" "$1"
 
 command -v less >/dev/null || e2e_fail "less is not installed (scripts/install-deps)"
@@ -13,6 +15,8 @@ dir="$E2E_DIR/first"
 mkdir -p "$dir"
 printf 'Dear reader,\r\nthis letter is shown by the viewer.\r\n' >"$dir/LETTER.DOC"
 defaults='0 11.000000 8.500000 6 66 0 0 0 80 0 0 0 0 1'
+export XDG_CONFIG_HOME="$E2E_DIR/config"
+config="$XDG_CONFIG_HOME/rectover/RectoVER.CFG"
 
 # First start: no configuration anywhere.
 e2e_start first
@@ -30,11 +34,12 @@ e2e_wait_row first 3 "│  D Settings File Name.......: MYSET.DPS               
 [ "$(cat "$dir/MYSET.DPS")" = "$defaults" ] || e2e_fail "MYSET.DPS holds '$(cat "$dir/MYSET.DPS")'" first
 [ "$(wc -c <"$dir/MYSET.DPS")" -eq 44 ] || e2e_fail "MYSET.DPS is not 44 bytes" first
 
-# U: the configuration in the current directory, colour mode.
+# U: the configuration in the user's configuration directory, made for it,
+# colour mode; the status line says where it went.
 e2e_keys first u
-e2e_wait_row first 25 "                         CURRENT Configuration saved."
-[ "$(cat "$dir/RectoVER.CFG")" = "$defaults 3" ] ||
-  e2e_fail "RectoVER.CFG holds '$(cat "$dir/RectoVER.CFG" 2>/dev/null)'" first
+e2e_wait_text first "^ +CURRENT Configuration saved\. .*/rectover/RectoVER\.CFG$"
+[ "$(cat "$config")" = "$defaults 3" ] || e2e_fail "RectoVER.CFG holds '$(cat "$config" 2>/dev/null)'" first
+[ ! -e "$dir/RectoVER.CFG" ] || e2e_fail "U wrote into the current directory" first
 
 # R names the letter; Alt-V shows it in less, q comes back to the menu.
 e2e_keys first r
@@ -74,10 +79,10 @@ e2e_keys first q
 e2e_expect_status first 0
 e2e_expect_sane first
 
-# Second start in the same directory: the configuration is read, so the menu
-# comes at once, with no settings file named.
+# Second start in another directory: the configuration is read from the
+# user's directory, so the menu comes at once, with no settings file named.
 mkdir -p "$E2E_DIR/second"
-cp "$dir/LETTER.DOC" "$dir/RectoVER.CFG" "$E2E_DIR/second/"
+cp "$dir/LETTER.DOC" "$E2E_DIR/second/"
 e2e_start second LETTER
 e2e_wait_text second "Your Selection"
 e2e_screen second | grep -q "COLOR Adapter" && e2e_fail "the display question came again" second

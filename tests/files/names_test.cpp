@@ -45,7 +45,7 @@ class FindFileTest : public ::testing::Test {
       t.env.set("RECTOVER", *rectover);
     if (path)
       t.env.set("PATH", *path);
-    return find_file(t.p, name);
+    return find_file(t.env, name, FileKind::kDocument);
   }
 
   TempDir tmp_;
@@ -87,6 +87,71 @@ TEST_F(FindFileTest, SearchesCurrentDirectoryThenRectoverThenPath) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(find(c.name, c.rectover, c.path), c.want) << c.name;
+}
+
+// The user's configuration directory, from XDG_CONFIG_HOME or HOME.
+TEST(UserConfigDirectoryTest, FromXdgConfigHomeElseHome) {
+  struct Case {
+    std::optional<std::string> xdg, home;
+    std::string want;
+  };
+  const Case cases[] = {
+      {"/x/conf", "/home/ann", "/x/conf/rectover"},
+      {"/x/conf/", "/home/ann", "/x/conf/rectover"},
+      {{}, "/home/ann", "/home/ann/.config/rectover"},
+      {"", "/home/ann/", "/home/ann/.config/rectover"},
+      {"relative/conf", "/home/ann", "/home/ann/.config/rectover"},  // not absolute: passed over
+      {{}, {}, ""},
+      {{}, "", ""},
+      {{}, "relative", ""},
+  };
+  for (const Case& c : cases) {
+    testing::MapEnvironment env;
+    if (c.xdg)
+      env.set("XDG_CONFIG_HOME", *c.xdg);
+    if (c.home)
+      env.set("HOME", *c.home);
+    EXPECT_EQ(user_config_directory(env), c.want)
+        << c.xdg.value_or("(unset)") << " " << c.home.value_or("(unset)");
+  }
+}
+
+// Settings and configuration files are looked for in the user's directory
+// too, after RECTOVER and before PATH; documents are not.
+TEST_F(FindFileTest, SettingsFilesAlsoInTheUsersDirectoryBetweenRectoverAndPath) {
+  const std::string set = tmp_.path("set"), bin = tmp_.path("bin");
+  const std::string user = tmp_.mkdir("home/.config/rectover");
+  tmp_.mkdir("xdg/rectover");
+  tmp_.write("home/.config/rectover/MINE.DPS", "");
+  tmp_.write("home/.config/rectover/rectover.cfg", "");
+  tmp_.write("home/.config/rectover/OWN.DOC", "");
+  tmp_.write("bin/RECTOVER.CFG", "");
+  tmp_.write("xdg/rectover/XDG.DPS", "");
+  struct Case {
+    const char* name;
+    FileKind kind;
+    std::optional<std::string> rectover, xdg;
+    std::string want;
+  };
+  const Case cases[] = {
+      {"mine.dps", FileKind::kSettings, set, {}, set + "/Mine.Dps"},  // RECTOVER first
+      {"MINE.DPS", FileKind::kSettings, {}, {}, user + "/MINE.DPS"},
+      {"RECTOVER.CFG", FileKind::kSettings, set, {}, user + "/rectover.cfg"},  // before PATH
+      {"OWN.DOC", FileKind::kDocument, set, {}, ""},  // no document from there
+      {"XDG.DPS", FileKind::kSettings, {}, tmp_.path("xdg"), tmp_.path("xdg/rectover/XDG.DPS")},
+      {"MINE.DPS", FileKind::kSettings, {}, tmp_.path("xdg"), ""},  // HOME's is passed over
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::MapEnvironment env;
+    env.set("HOME", tmp_.path("home"));
+    env.set("PATH", bin);
+    if (c.rectover)
+      env.set("RECTOVER", *c.rectover);
+    if (c.xdg)
+      env.set("XDG_CONFIG_HOME", *c.xdg);
+    EXPECT_EQ(find_file(env, c.name, c.kind), c.want);
+  }
 }
 
 TEST_F(FindFileTest, NamesFromTheRootAndAtTheRootDirectory) {

@@ -265,15 +265,32 @@ TEST(SaveSettingsDialogTest, AnyEntryIsAskedAboutAndALinkIsFollowed) {
   EXPECT_EQ(entry_kind(f.tmp.path("real/NEW.DPS")), "file");
 }
 
+// U writes where the configuration was found at start; with none found, in
+// the user's configuration directory (made, private to the user, with the
+// directories above it), or here when no home directory is known. The
+// status line says so, and where the file went.
 TEST(SaveConfigurationTest, WritesWhereTheConfigurationWasFound) {
-  for (bool found_at_start : {false, true}) {
-    SCOPED_TRACE(found_at_start ? "found at start" : "none found");
+  struct Case {
+    const char* name;
+    bool found_at_start;
+    bool home;
+    std::string written;  // relative to the test's directory
+  };
+  const Case cases[] = {
+      {"found at start", true, true, "etc/rectover.cfg"},
+      {"none found", false, true, "home/.config/rectover/RectoVER.CFG"},
+      {"none found, no home directory", false, false, "RectoVER.CFG"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
     SaveFixture f;
     std::string elsewhere = f.tmp.mkdir("etc") + "/rectover.cfg";
-    if (found_at_start) {
+    if (c.found_at_start) {
       f.tmp.write("etc/rectover.cfg", "old");
       f.t.p.config_path = elsewhere;
     }
+    if (c.home)
+      f.t.env.set("HOME", f.tmp.path("home"));
     save_configuration(f.t.p);
     f.t.p.settings.form_length = 12;  // U twice: the second replaces the first
     f.t.p.video_mode = 7;
@@ -281,14 +298,26 @@ TEST(SaveConfigurationTest, WritesWhereTheConfigurationWasFound) {
 
     PrintSettings expected = default_settings();
     expected.form_length = 12;
-    const std::string written = format_config_line(expected, 7);
-    if (found_at_start) {
-      EXPECT_EQ(f.tmp.read("etc/rectover.cfg"), written);
-      EXPECT_EQ(f.tmp.read("RectoVER.CFG"), "<missing>");
-    } else {
-      EXPECT_EQ(f.tmp.read("RectoVER.CFG"), written);
+    EXPECT_EQ(f.tmp.read(c.written), format_config_line(expected, 7));
+    for (const char* other :
+         {"etc/rectover.cfg", "home/.config/rectover/RectoVER.CFG", "RectoVER.CFG"}) {
+      if (other != c.written) {
+        EXPECT_NE(f.tmp.read(other), format_config_line(expected, 7)) << other;
+      }
     }
-    EXPECT_EQ(testing::text_at(f.t.con, 25, 25, 54), " CURRENT Configuration saved. ");
+    if (c.home && !c.found_at_start) {
+      for (const char* dir : {"home", "home/.config", "home/.config/rectover"}) {
+        EXPECT_EQ(std::filesystem::status(f.tmp.path(dir)).permissions(),
+                  std::filesystem::perms::owner_all)
+            << dir;
+      }
+    }
+    // The whole line, a path too long for it keeping its end after "...".
+    std::string where = f.tmp.path(c.written);
+    if (where.size() > 47)
+      where = "..." + where.substr(where.size() - 44);
+    EXPECT_EQ(testing::row_text(f.t.con, 25),
+              f.centred(" CURRENT Configuration saved. " + where + " "));
     EXPECT_EQ(testing::cell(f.t.con, 25, 25).attr, make_attr(colors::kStatus));
     EXPECT_EQ(f.t.display.bells(), 2);
   }

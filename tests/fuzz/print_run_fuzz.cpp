@@ -1,8 +1,9 @@
 // The document scan and the print run on arbitrary documents with arbitrary settings the menu
-// allows, read as code page 437 or as UTF-8, into an in-memory printer: every
-// run ends, every pass begins with the set-up sequence, the first of two ends
-// with a part end and the run with a job end, the pages printed are the pages
-// of the document, each with its page number where one is asked for, no tab
+// allows, read as code page 437 or as UTF-8, now and then with a range of
+// pages, into an in-memory printer: every run ends, every pass begins with the
+// set-up sequence, the first of two ends with a part end and the run with a
+// job end, the pages printed are the pages of the document (of the range),
+// each with its page number where one is asked for, no tab
 // reaches the printer, printer errors change no byte, and a print into a
 // file, composed in the port's buffer several lines at a time, holds the
 // same bytes.
@@ -20,6 +21,7 @@
 #include "dialogs/geometry.h"
 #include "dialogs/scan.h"
 #include "fuzz/require.h"
+#include "model/page_range.h"
 #include "ports/printer_ports.h"
 #include "print/layout.h"
 #include "print/print_run.h"
@@ -94,11 +96,13 @@ struct Printed {
   std::vector<size_t> part_ends;
 };
 Printed print_once(const PrintSettings& settings,
+                   const PageRange& range,
                    bool utf8,
                    const std::vector<uint8_t>& statuses,
                    const std::vector<uint8_t>& sends) {
   rv::testing::TestProgram t;
   t.p.settings = settings;
+  t.p.pages = range;
   t.p.doc_path = document_path();
   if (utf8)
     t.p.utf8_decoder = std::make_unique<Utf8Decoder>();
@@ -117,7 +121,7 @@ Printed print_once(const PrintSettings& settings,
 // The same print into a file through the system's ports, with the keyboard
 // looked at no more than once an hour, so that lines go in batches: the
 // bytes the file holds.
-std::string print_to_file(const PrintSettings& settings, bool utf8) {
+std::string print_to_file(const PrintSettings& settings, const PageRange& range, bool utf8) {
   rv::testing::TestProgram t;
   rv::testing::MapEnvironment env(
       {{"RECTOVER_LPT" + std::to_string(settings.printer_port + 1), spool_path()}});
@@ -125,6 +129,7 @@ std::string print_to_file(const PrintSettings& settings, bool utf8) {
   ScreenAttendant attendant(t.con, ports);
   Program p(t.con, ports, env, attendant);
   p.settings = settings;
+  p.pages = range;
   p.doc_path = document_path();
   if (utf8)
     p.utf8_decoder = std::make_unique<Utf8Decoder>();
@@ -178,6 +183,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     sends.push_back(choices.next(16) == 0 ? kStatusTimeout : kStatusReady);
   }
   const bool utf8 = choices.next(2);
+  // Now and then a range of pages, some beyond the document, some open.
+  PageRange range;
+  if (choices.next(3) == 0) {
+    range.first = 1 + choices.next(8);
+    const int span = choices.next(9);
+    range.last = span == 8 ? PageRange::kNoEnd : range.first + span;
+  }
   // Half of the inputs are plain documents (no form feed, no end-of-text
   // mark, no digit, a line end at the end), whose page count is known
   // beforehand and whose page numbers are the only digits printed.
@@ -196,12 +208,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::ofstream(document_path(), std::ios::binary | std::ios::trunc) << doc;
 
   scan_once(settings, utf8, doc);
-  const Printed printed = print_once(settings, utf8, {}, {});
+  const Printed printed = print_once(settings, range, utf8, {}, {});
   // Printer errors lose no byte and send none twice.
-  const Printed failing = print_once(settings, utf8, statuses, sends);
+  const Printed failing = print_once(settings, range, utf8, statuses, sends);
   require(failing.bytes == printed.bytes && failing.job_ends == printed.job_ends &&
           failing.part_ends == printed.part_ends);
-  require(print_to_file(settings, utf8) == printed.bytes);
+  require(print_to_file(settings, range, utf8) == printed.bytes);
 
   const std::string& out = printed.bytes;
   const size_t passes = settings.double_sided ? 2 : 1;
@@ -255,7 +267,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
       }
       require(position == 0);
-      const int expected = passes == 1 ? pages : pass == 0 ? (pages + 1) / 2 : pages / 2;
+      int expected = 0;
+      for (int page = 1; page <= pages; ++page)
+        expected += range.prints(page, static_cast<int>(pass), passes == 2);
       require(forms == expected);
       begin = pass_ends[pass] + setup.size();
     }
@@ -268,7 +282,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<int> expected, found;
     for (size_t pass = 0; pass < passes; ++pass)
       for (int page = 1; page <= pages; ++page)
-        if (passes == 1 || page % 2 == (pass == 0 ? 1 : 0))
+        if (range.prints(page, static_cast<int>(pass), passes == 2))
           expected.push_back(page);
     // The digits of the page numbers, outside the set-up sequences.
     for (size_t pass = 0; pass < passes; ++pass) {

@@ -119,5 +119,35 @@ TEST(EndlessDocumentDeathTest, ScanAndPrintGiveWayToAnEndingSignal) {
   }
 }
 
+// Prints pages 2-3 of `doc` double sided in this (child) process; ends with
+// 0 when the print came to its end having printed, and dies of SIGALRM when
+// it still runs after five seconds.
+[[noreturn]] void print_pages_2_to_3(const std::string& doc) {
+  ::alarm(5);
+  testing::ScriptedKeyboard keys;
+  keys.key(' ').hold(1 << 30);  // the turn-over
+  testing::FakeDisplay display({3});
+  Console con(keys, display);
+  SinkPorts ports;
+  testing::MapEnvironment env;
+  ScreenAttendant attendant(con, ports);
+  Program p(con, ports, env, attendant);
+  apply_default_settings(p.settings);
+  p.settings.double_sided = 1;
+  p.settings.leader_page = 0;
+  p.doc_path = doc;
+  p.pages = PageRange{2, 3};
+  std::_Exit(print_document(p) && ports.sink.taken > 0 ? 0 : 1);
+}
+
+// A pass ends after the last page of the range that it prints: the rest of
+// an endless document is never read, and the print comes to its end.
+TEST(EndlessDocumentDeathTest, ARangeEndsEachPassAfterItsLastPage) {
+  testing::TempDir dir;
+  const off_t kTerabyte = off_t{1} << 40;
+  EXPECT_EXIT(print_pages_2_to_3(sparse_file(dir, "one\ftwo\fthree\ffour\f", kTerabyte)),
+              ::testing::ExitedWithCode(0), "");
+}
+
 }  // namespace
 }  // namespace rv

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <map>
 
 #include "ports/printer_ports.h"
 #include "print/print_helpers.h"
@@ -321,6 +322,83 @@ TEST(PrintRunTest, DocumentsAndSettingsTableThroughAFileInBatches) {
   }
 }
 
+// Printed bytes cut after every form feed: the pages of the worked example.
+std::vector<std::string> cut_after_form_feeds(const std::string& bytes) {
+  std::vector<std::string> pages;
+  size_t start = 0;
+  for (size_t end; (end = bytes.find('\f', start)) != std::string::npos; start = end + 1)
+    pages.push_back(bytes.substr(start, end + 1 - start));
+  EXPECT_EQ(start, bytes.size()) << "bytes after the last form feed";
+  return pages;
+}
+
+// A range prints, pass by pass, the very bytes that a run without one prints
+// for the range's pages, and nothing else: the leader page as the settings
+// say, the set-up before the backs, and the page numbers the document's.
+TEST(PrintRunTest, ARangePrintsItsPagesAsARunWithoutOnePrintsThem) {
+  TempDir dir;
+  const std::string doc =
+      dir.write("doc.txt", doc_lines(1, 700));  // 12 pages, the last of 40 lines
+  const PrintSettings settings[] = {
+      worked_example(),
+      worked_example_double(),
+      with(worked_example_double(), [](auto& s) { s.leader_page = 1; }),
+  };
+  for (const PrintSettings& s : settings) {
+    const bool two_sided = s.double_sided == 1;
+    SCOPED_TRACE(format_settings_line(s));
+    // The run without a range, each page's bytes by its number.
+    TestProgram whole;
+    whole.p.settings = s;
+    whole.p.doc_path = doc;
+    if (two_sided)
+      whole.keys.key(' ').hold(kNoPause);
+    ASSERT_TRUE(print_document(whole.p));
+    const std::string all = whole.printed();
+    const size_t backs = two_sided ? whole.ports.ports[0].part_ends.at(0) : all.size();
+    std::vector<std::string> fronts = cut_after_form_feeds(all.substr(0, backs));
+    std::string leader;
+    if (s.leader_page == 1 && two_sided) {
+      leader = fronts.front();
+      fronts.erase(fronts.begin());
+    }
+    std::map<int, std::string> page;
+    for (size_t i = 0; i < fronts.size(); ++i)
+      page[two_sided ? 2 * static_cast<int>(i) + 1 : static_cast<int>(i) + 1] = fronts[i];
+    if (two_sided) {
+      ASSERT_EQ(all.substr(backs, kSetup11.size()), kSetup11);
+      std::vector<std::string> back_pages = cut_after_form_feeds(all.substr(backs + 16));
+      for (size_t i = 0; i < back_pages.size(); ++i)
+        page[2 * static_cast<int>(i) + 2] = back_pages[i];
+    }
+    ASSERT_EQ(page.size(), 12u);
+
+    for (const char* text : {"7-12", "7", "8", "-3", "10-", "11-40", "12", "1-"}) {
+      SCOPED_TRACE(text);
+      const PageRange range = *parse_page_range(text);
+      std::string expected = leader;
+      for (int pass = 0; pass < (two_sided ? 2 : 1); ++pass) {
+        if (pass == 1)
+          expected += kSetup11;
+        for (const auto& [number, bytes] : page) {
+          if (range.prints(number, pass, two_sided))
+            expected += bytes;
+        }
+      }
+      TestProgram t;
+      t.p.settings = s;
+      t.p.doc_path = doc;
+      t.p.pages = range;
+      if (two_sided)
+        t.keys.key(' ').hold(kNoPause);
+      EXPECT_TRUE(print_document(t.p));
+      EXPECT_EQ(t.printed(), expected);
+      EXPECT_EQ(t.keys.remaining(), 0u);
+      EXPECT_EQ(t.ports.ports[0].job_ends, std::vector<size_t>{expected.size()});
+    }
+  }
+}
+
 TEST(PrintRunTest, Utf8DocumentPrintsInCodePage437WithItsLineEndsAndFormFeeds) {
   TempDir dir;
   TestProgram t;
@@ -421,6 +499,7 @@ TEST(PrintRunTest, TheStatusLineSaysWhatWasPrintedAndWhere) {
     std::string document;
     std::string target;  // what LPT1 (or LPT3) says it is; empty: the default
     std::string shown;
+    PageRange pages = {};
   };
   const OutcomeCase cases[] = {
       {"single sided", S, doc_lines(1, 130), "",
@@ -434,12 +513,19 @@ TEST(PrintRunTest, TheStatusLineSaysWhatWasPrintedAndWhere) {
        "command: lp -d dotmatrix", "1 page on 1 sheet printed on LPT3, command: lp -d dotmatrix"},
       {"a long path keeps its end", S, "x\r\n", "file: " + kLongDir + "/LPT1.PRN",
        "1 page on 1 sheet printed on LPT1, file: ..." + std::string(23, 'd') + "/LPT1.PRN"},
+      // Pages 9 and 11 on the fronts, 8, 10 and 12 on the backs: the sheet of
+      // page 8 has its front printed before.
+      {"a range that begins on a back", worked_example_double(), doc_lines(1, 700), "",
+       "5 pages on 3 sheets printed on LPT1, file: /home/ann/LPT1.PRN", PageRange{8, 12}},
+      {"a range single sided", S, doc_lines(1, 700), "",
+       "2 pages on 2 sheets printed on LPT1, file: /home/ann/LPT1.PRN", PageRange{11, 30}},
   };
   TempDir dir;
   for (const OutcomeCase& c : cases) {
     SCOPED_TRACE(c.name);
     TestProgram t;
     t.p.settings = c.settings;
+    t.p.pages = c.pages;
     if (!c.target.empty())
       t.ports.targets[c.settings.printer_port] = c.target;
     t.p.doc_path = dir.write("doc.txt", c.document);

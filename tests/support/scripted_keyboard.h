@@ -55,6 +55,7 @@ class ScriptedKeyboard : public Keyboard {
     }
     return !bytes_.empty();
   }
+  bool input_ended() override { return bytes_.empty(); }
   size_t remaining() const { return bytes_.size(); }
   // How often key_ready() was asked.
   int ready_calls() const { return ready_calls_; }

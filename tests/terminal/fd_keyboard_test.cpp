@@ -1,5 +1,6 @@
 #include "terminal/fd_keyboard.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pthread.h>
 #include <signal.h>
@@ -52,6 +53,29 @@ TEST(FdKeyboardTest, DecodesWhatArrivesAndEndsWithInputEnded) {
   } catch (const InputEnded& e) {
     EXPECT_STREQ(e.what(), "input over");
   }
+}
+
+// Whether a key can still come: not while the writer may send one or a key
+// waits unread; once the input has ended with every key read, and for an
+// input that is empty and ended from the start.
+TEST(FdKeyboardTest, TheInputHasEndedOnlyWhenNoKeyCanCome) {
+  PipeKeys pipe;
+  FdKeyboard keys(pipe.fds[0], "input over");
+  EXPECT_FALSE(keys.input_ended());  // nothing yet, but a writer
+  pipe.send("ab");
+  pipe.close_writer();
+  EXPECT_FALSE(keys.input_ended());  // read, and kept for read_byte
+  EXPECT_EQ(keys.read_byte(), 'a');
+  EXPECT_FALSE(keys.input_ended());
+  EXPECT_EQ(keys.read_byte(), 'b');
+  EXPECT_TRUE(keys.input_ended());
+
+  const int null = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(null, 0);
+  FdKeyboard nothing(null, "input over");
+  EXPECT_TRUE(nothing.input_ended());
+  EXPECT_THROW(nothing.read_byte(), InputEnded);
+  ::close(null);
 }
 
 TEST(FdKeyboardTest, LoneEscComesAfterItsWait) {
