@@ -15,8 +15,9 @@ JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 DESTDIR ?=
 
-# What make install and make deb install: the programs, the manual pages and the changelog.
-INSTALLED_TARGETS = rectover rectover-preview manpages changelog
+# What make install and make deb install: the programs (the spooler's filter too), the manual pages
+# and the changelog.
+INSTALLED_TARGETS = rectover rectover-preview rectover-cups manpages changelog
 destdir = $(if $(DESTDIR),$(abspath $(DESTDIR)))
 
 .PHONY: all deps configure build programs test test-plain test-sanitize run install uninstall \

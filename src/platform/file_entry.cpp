@@ -14,7 +14,9 @@ bool exists(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0;
 }
 
-char fold(char c) {
+}  // namespace
+
+char fold_case(char c) {
   return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
@@ -22,13 +24,11 @@ bool same_ignoring_case(std::string_view a, std::string_view b) {
   if (a.size() != b.size())
     return false;
   for (size_t i = 0; i < a.size(); ++i) {
-    if (fold(a[i]) != fold(b[i]))
+    if (fold_case(a[i]) != fold_case(b[i]))
       return false;
   }
   return true;
 }
-
-}  // namespace
 
 std::string match_entry(const std::string& path) {
   if (path.empty())

@@ -9,6 +9,12 @@
 
 namespace rv {
 
+// ASCII letters in lower case; every other byte as it is.
+char fold_case(char c);
+
+// Whether two names are equal without regard to ASCII case.
+bool same_ignoring_case(std::string_view a, std::string_view b);
+
 // The existing entry that `path` names: `path` itself when it exists, else
 // the path with its last part replaced by a directory entry equal to it
 // without regard to ASCII case (the first such entry in byte order); empty
