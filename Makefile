@@ -94,6 +94,7 @@ bench: build
 	bench/scan
 	bench/preview
 	bench/long-run
+	bench/cups
 
 clean:
 	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD)

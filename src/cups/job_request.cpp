@@ -85,8 +85,20 @@ constexpr std::string_view kJustifications[] = {"Center", "Top", "Bottom"};
 // (5-9).
 constexpr int kStylesPerQuality = 5;
 
+// A value from the job as a message may show it: on one line (the spooler
+// reads each line of the filter's as a message of its own, and some lines
+// set the printer's attributes), every control byte a '?'.
+std::string shown(std::string_view value) {
+  std::string text(value);
+  for (char& c : text) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
+      c = '?';
+  }
+  return text;
+}
+
 std::string bad_value(std::string_view name, std::string_view value) {
-  return "Unsupported " + std::string(name) + " \"" + std::string(value) + "\"";
+  return "Unsupported " + std::string(name) + " \"" + shown(value) + "\"";
 }
 
 std::string inches(double value) {
@@ -298,7 +310,7 @@ std::variant<JobRequest, std::string> read_job_request(const JobOptions& job,
     const std::string path = settings_file_path(*settings_name, settings_dir);
     std::ifstream in;
     if (path.empty() || !open_for_reading(in, path))
-      return "Settings file \"" + std::string(*settings_name) + "\" " +
+      return "Settings file \"" + shown(*settings_name) + "\" " +
              std::string(path.empty() ? "not found" : why_unreadable(path)) + " in " + settings_dir;
     fill_unread_settings(s, read_settings_values(in, s, nullptr));
   }
