@@ -57,18 +57,19 @@ install: programs
 	DESTDIR="$(destdir)" cmake --install $(BUILD) --prefix "$(PREFIX)"
 
 # Removes every file an install with the same PREFIX and DESTDIR puts there (found by
-# installing into a scratch directory), then the directories of our own that are left empty.
+# installing into a scratch directory; the spooler's filter lies outside PREFIX), then the
+# directories of our own that are left empty.
 uninstall: programs
 	@rm -rf $(BUILD)/uninstall
 	@DESTDIR="$(abspath $(BUILD))/uninstall" cmake --install $(BUILD) --prefix "$(PREFIX)" >/dev/null
-	@cd "$(BUILD)/uninstall$(PREFIX)" && \
-	  find . ! -type d | sed 's|^\./||' | while IFS= read -r f; do \
-	    if [ -e "$(destdir)$(PREFIX)/$$f" ] || [ -L "$(destdir)$(PREFIX)/$$f" ]; then \
-	      echo "-- Removing: $(destdir)$(PREFIX)/$$f"; rm -f "$(destdir)$(PREFIX)/$$f"; \
+	@cd "$(BUILD)/uninstall" && \
+	  find . ! -type d | sed 's|^\.||' | while IFS= read -r f; do \
+	    if [ -e "$(destdir)$$f" ] || [ -L "$(destdir)$$f" ]; then \
+	      echo "-- Removing: $(destdir)$$f"; rm -f "$(destdir)$$f"; \
 	    fi; \
 	  done; \
-	  find . -depth -type d -path '*/rectover*' | sed 's|^\./||' | while IFS= read -r d; do \
-	    rmdir "$(destdir)$(PREFIX)/$$d" 2>/dev/null || true; \
+	  find . -depth -type d -path '*/rectover*' | sed 's|^\.||' | while IFS= read -r d; do \
+	    rmdir "$(destdir)$$d" 2>/dev/null || true; \
 	  done
 	@rm -rf $(BUILD)/uninstall
 

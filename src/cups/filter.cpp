@@ -12,6 +12,7 @@
 
 #include "cups/job_request.h"
 #include "model/print_context.h"
+#include "model/version.h"
 #include "platform/environment.h"
 #include "platform/file_entry.h"
 #include "platform/signals.h"
@@ -75,7 +76,12 @@ int run_filter(const std::vector<std::string>& args,
                const Environment& env,
                int in_fd,
                int out_fd,
+               std::ostream& out,
                std::ostream& err) {
+  if (args.size() == 1 && args[0] == "--version") {
+    out << "rectover-cups " << kVersion << "\n";
+    return 0;
+  }
   if (args.size() < 5 || args.size() > 6) {
     err << "Usage: rectover-cups JOB USER TITLE COPIES OPTIONS [FILE]\n";
     return 1;

@@ -14,8 +14,8 @@ namespace rv {
 class Environment;
 
 // Runs the filter for its arguments (JOB USER TITLE COPIES OPTIONS [FILE],
-// after the program's name): the document from FILE, else from `in_fd`; the
-// printer stream to `out_fd`; the spooler's lines to `err`. The printer's
+// after the program's name; or --version alone, answered on `out`): the document from FILE, else
+// from `in_fd`; the printer stream to `out_fd`; the spooler's lines to `err`. The printer's
 // defaults come from the PPD the environment names (PPD), the settings
 // directory from RECTOVER_SETTINGS_DIR, else kSettingsDirectory. Gives the
 // exit status: 0 when the document was printed (or the job cancelled and its
@@ -25,6 +25,7 @@ int run_filter(const std::vector<std::string>& args,
                const Environment& env,
                int in_fd,
                int out_fd,
+               std::ostream& out,
                std::ostream& err);
 
 }  // namespace rv

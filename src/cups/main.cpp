@@ -15,5 +15,5 @@ int main(int argc, char** argv) {
   rv::install_cancel_handler();
   std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   rv::SystemEnvironment env;
-  return rv::run_filter(args, env, STDIN_FILENO, STDOUT_FILENO, std::cerr);
+  return rv::run_filter(args, env, STDIN_FILENO, STDOUT_FILENO, std::cout, std::cerr);
 }

@@ -22,10 +22,11 @@ listed=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { sub(/^\./, "", $6); print $6 }' 
 pk_same "packaged files" "$(pk_expected_files /usr)" "$listed"
 
 dpkg-deb -x "$deb" "$PK_DIR/unpacked"
-for program in rectover rectover-preview; do
-  [ "$("$PK_DIR/unpacked/usr/bin/$program" --version)" = "$program $PK_VERSION" ] ||
+for program in usr/bin/rectover usr/bin/rectover-preview usr/lib/cups/filter/rectover-cups; do
+  [ "$("$PK_DIR/unpacked/$program" --version)" = "$(basename "$program") $PK_VERSION" ] ||
     pk_fail "packaged $program --version"
 done
+grep -Eq "(^|, )cups( |,|$)" <<<"$(field Recommends)" || pk_fail "Recommends lacks cups"
 
 # lintian, as Debian checks its own packages; its notes (I:) do not fail.
 if ! lintian --fail-on error,warning --display-info "$deb" >"$PK_DIR/lintian" 2>&1; then

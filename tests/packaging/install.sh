@@ -1,4 +1,5 @@
-# make install puts exactly the programs, their manual pages, the documents
+# make install puts exactly the programs (the spooler's filter in the
+# spooler's filter directory), the PPD, their manual pages, the documents
 # (README with what it links to, changelog, copyright) and the examples under
 # PREFIX inside DESTDIR; the manual pages read cleanly; make uninstall takes
 # them away again and leaves other files alone.
@@ -33,13 +34,16 @@ version=$(dpkg-parsechangelog -l "$PK_DIR/changelog" -S Version) || pk_fail "cha
 [ "$version" = "$PK_VERSION" ] || pk_fail "the changelog's newest entry is $version, not $PK_VERSION"
 
 # The installed programs run from where they were put.
-for program in rectover rectover-preview; do
-  version=$("$root$prefix/bin/$program" --version) || pk_fail "$program --version failed"
+filter=$root$(cups-config --serverbin 2>/dev/null || echo /usr/lib/cups)/filter/rectover-cups
+for program in rectover rectover-preview rectover-cups; do
+  path=$root$prefix/bin/$program
+  [ "$program" != rectover-cups ] || path=$filter
+  version=$("$path" --version) || pk_fail "$program --version failed"
   [ "$version" = "$program $PK_VERSION" ] || pk_fail "installed $program --version: $version"
 done
 
 # groff finds nothing to warn about, and man shows every section.
-for page in rectover rectover-preview; do
+for page in rectover rectover-preview rectover-cups; do
   file=$root$prefix/share/man/man1/$page.1.gz
   warnings=$(zcat "$file" | groff -man -ww -z 2>&1)
   [ -z "$warnings" ] || pk_fail "groff on $page.1: $warnings"

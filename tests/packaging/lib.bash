@@ -47,6 +47,10 @@ pk_expected_files() {
     echo "$1/bin/rectover-preview"
     echo "$1/share/man/man1/rectover.1.gz"
     echo "$1/share/man/man1/rectover-preview.1.gz"
+    echo "$1/share/man/man1/rectover-cups.1.gz"
+    echo "$1/share/ppd/rectover/rectover-escp.ppd"
+    # The spooler's filter where the spooler looks, whatever the prefix.
+    echo "$(cups-config --serverbin 2>/dev/null || echo /usr/lib/cups)/filter/rectover-cups"
     echo "$1/share/doc/rectover/README.md"
     echo "$1/share/doc/rectover/changelog.gz"
     echo "$1/share/doc/rectover/copyright"
