@@ -15,10 +15,10 @@
 #include <optional>
 #include <stdexcept>
 
+#include "escp/escp.h"
+#include "escp/sheets.h"
 #include "model/version.h"
 #include "preview/draw.h"
-#include "preview/escp.h"
-#include "preview/sheets.h"
 
 namespace rv::preview {
 namespace {

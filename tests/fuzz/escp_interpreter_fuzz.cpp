@@ -11,8 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "escp/escp.h"
 #include "fuzz/require.h"
-#include "preview/escp.h"
 
 namespace {
 

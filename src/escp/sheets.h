@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "preview/page.h"
+#include "escp/page.h"
 
 namespace rv::preview {
 

@@ -1,4 +1,4 @@
-#include "preview/sheets.h"
+#include "escp/sheets.h"
 
 #include <algorithm>
 
