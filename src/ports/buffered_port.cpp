@@ -8,9 +8,9 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
-#include <filesystem>
 
 #include "platform/signals.h"
+#include "platform/temporary_file.h"
 #include "ports/buffered_port.h"
 
 namespace rv {
@@ -21,55 +21,6 @@ namespace {
 constexpr long kTickBytes = 64;
 // A job is sent again in pieces of this size.
 constexpr size_t kResendPiece = 64 * 1024;
-
-// Blocks SIGPIPE while it lives, so a write to a reader that has gone fails
-// with EPIPE instead of ending the program; a SIGPIPE raised meanwhile is
-// taken off the queue before the old mask comes back.
-class SigpipeGuard {
- public:
-  SigpipeGuard() {
-    sigemptyset(&set_);
-    sigaddset(&set_, SIGPIPE);
-    pthread_sigmask(SIG_BLOCK, &set_, &old_);
-    sigset_t pending;
-    sigpending(&pending);
-    was_pending_ = sigismember(&pending, SIGPIPE) == 1;
-  }
-  ~SigpipeGuard() {
-    if (raised_ && !was_pending_) {
-      timespec zero{};
-      sigtimedwait(&set_, nullptr, &zero);
-    }
-    pthread_sigmask(SIG_SETMASK, &old_, nullptr);
-  }
-  SigpipeGuard(const SigpipeGuard&) = delete;
-  SigpipeGuard& operator=(const SigpipeGuard&) = delete;
-  // A write failed with EPIPE: the signal is pending now.
-  void raised() { raised_ = true; }
-
- private:
-  sigset_t set_;
-  sigset_t old_;
-  bool was_pending_ = false;
-  bool raised_ = false;
-};
-
-// An unlinked file for a job copy: O_TMPFILE where the file system has it,
-// else a named file that is removed at once.
-int make_unlinked_file() {
-  std::error_code ec;
-  std::filesystem::path dir = std::filesystem::temp_directory_path(ec);
-  if (ec)
-    dir = "/tmp";
-  int fd = ::open(dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-  if (fd >= 0)
-    return fd;
-  std::string name = (dir / "rectover-job-XXXXXX").string();
-  fd = ::mkostemp(name.data(), O_CLOEXEC);
-  if (fd >= 0)
-    ::unlink(name.c_str());
-  return fd;
-}
 
 }  // namespace
 
@@ -129,7 +80,7 @@ int write_waiting(int fd,
 
 bool JobCopy::stage(const uint8_t* data, size_t count) {
   if (!fd_)
-    fd_.reset(make_unlinked_file());
+    fd_.reset(open_unlinked_file());
   if (!fd_)
     return false;
   size_t done = 0;

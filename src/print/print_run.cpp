@@ -424,7 +424,7 @@ bool open_document(Run& r) {
   return true;
 }
 
-void turn_over(Program& p) {
+void ask_to_turn_over(Program& p) {
   clear_pause_row(p);
   p.con.show_message(21, 18, colors::kUrgent, " Now Turn the Paper OVER for the EVEN sides. ",
                      Bell::kBefore);
@@ -432,7 +432,6 @@ void turn_over(Program& p) {
   p.con.set_question(p.con.screen_words({Area{21, 2, 22, 79}}));
   p.con.read_key();
   p.con.clear_message_area();
-  printer_setup(p);
 }
 
 // "1 page", "5 pages".
@@ -463,9 +462,11 @@ void show_outcome(Run& r, bool stopped) {
                        Bell::kNone);
 }
 
-}  // namespace
+// Between the passes of a double-sided run: the user turns the paper over,
+// or nobody does (a run into a file).
+enum class TurnOver { kAskUser, kNoQuestion };
 
-bool print_document(Program& p) {
+bool run_print(Program& p, TurnOver turn_over) {
   const PrintSettings& s = p.settings;
   const bool two_sided = s.double_sided == 1;
 
@@ -504,13 +505,25 @@ bool print_document(Program& p) {
     }
     if (r.pass + 1 < passes) {
       printer_end_part(p);  // the first side is out before the paper is turned
-      turn_over(p);
+      if (turn_over == TurnOver::kAskUser)
+        ask_to_turn_over(p);
+      printer_setup(p);
     }
   }
   printer_end_job(p);
   p.con.clear_message_area();
   show_outcome(r, false);
   return true;
+}
+
+}  // namespace
+
+bool print_document(Program& p) {
+  return run_print(p, TurnOver::kAskUser);
+}
+
+bool print_document_unattended(Program& p) {
+  return run_print(p, TurnOver::kNoQuestion);
 }
 
 }  // namespace rv

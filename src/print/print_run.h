@@ -14,4 +14,9 @@ namespace rv {
 // or the user stopped the print.
 bool print_document(Program& p);
 
+// The same run with nobody at the printer (a print into a file read back at
+// once): between the passes of a double-sided run nobody is asked to turn
+// the paper over, and the second pass follows the first.
+bool print_document_unattended(Program& p);
+
 }  // namespace rv
