@@ -44,8 +44,8 @@ int cell_of(double place, double extent, int cells) {
 }
 
 // The page number as printed: the digits of the page's first line (number
-// at the top) or last line (at the bottom), with where its first digit
-// stands. Empty when that line holds anything but digits.
+// at the top) or last line (at the bottom), with the middle of its first
+// digit, where the ink of that digit is counted. Empty when that line holds anything but digits.
 struct PrintedNumber {
   std::string digits;
   double x = 0;
@@ -71,7 +71,7 @@ PrintedNumber printed_number(const preview::Page& page, NumberRow row) {
       return {};
     found.digits += static_cast<char>(g->code);
   }
-  found.x = line.front()->x;
+  found.x = line.front()->x + line.front()->width / 2;
   found.y = y;
   return found;
 }

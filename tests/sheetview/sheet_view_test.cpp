@@ -147,14 +147,16 @@ TEST(SheetViewTest, AltPShowsADoubleSidedRunSheetBySheetAndEscGivesTheMenuBack) 
   EXPECT_NEAR(back.last_ink_col, 75 * per_column, 2.0);
   EXPECT_EQ(front.gutter_cols, (std::set<int>{0, 1, 2, 3}));
   EXPECT_EQ(back.gutter_cols, (std::set<int>{28, 29, 30, 31}));
-  // The number's digit in printed column 69 in front, 17 behind, on line 64
-  // of 66: in the last row.
+  // The number's digit in printed column 69 in front, 17 behind (its
+  // middle half a column on), on line 64 of 66: in the last row, alone.
   EXPECT_EQ(front.number, "1");
   EXPECT_EQ(back.number, "2");
   EXPECT_EQ(front.number_row, rows - 1);
   EXPECT_EQ(back.number_row, rows - 1);
-  EXPECT_EQ(front.number_col, static_cast<int>(69 * per_column));
-  EXPECT_EQ(back.number_col, static_cast<int>(17 * per_column));
+  EXPECT_EQ(front.number_col, static_cast<int>(69.5 * per_column));
+  EXPECT_EQ(back.number_col, static_cast<int>(17.5 * per_column));
+  EXPECT_EQ(trimmed(front.rows[rows - 1]), "1");
+  EXPECT_EQ(trimmed(back.rows[rows - 1]), "2");
 
   // PgDn: sheet 2, page 3 in front and a blank back.
   EXPECT_EQ(trimmed(waits.text(2, 25)), "page 3 of 3 · sheet 2 of 2 · front");
