@@ -10,6 +10,7 @@
 
 #include "app/menu.h"
 #include "model/settings.h"
+#include "print/print_helpers.h"
 #include "screen/settings_panel.h"
 #include "support/key_waits.h"
 #include "support/temp_dir.h"
@@ -36,17 +37,13 @@ std::string document(int pages) {
   return text;
 }
 
-// Double-sided, a gutter of 10 columns, 60 characters a line, page numbers at
-// the bottom right (left on the backs), no leader page.
-void double_sided_settings(PrintSettings& s) {
-  apply_default_settings(s);
-  s.double_sided = 1;
-  s.leader_page = 0;
+// The worked example double-sided (page numbers at the bottom right, left on
+// the backs), with a gutter of 10 columns and 60 characters a line.
+PrintSettings double_sided_settings() {
+  PrintSettings s = testing::worked_example_double();
   s.gutter_margin = 10;
   s.chars_per_line = 60;
-  s.body_lines = 60;
-  s.page_numbering = 1;
-  s.number_location = 6;
+  return s;
 }
 
 // The menu as the user left it, a message on the status line included.
@@ -55,6 +52,17 @@ void draw_menu(TestProgram& t) {
   show_settings_panel(t.p);
   t.con.status_message(25, " CURRENT Configuration saved. ", Bell::kNone);
 }
+
+// A document of three pages named on the menu, to be printed double sided.
+struct ThreePages {
+  TempDir dir;
+  TestProgram t;
+  ThreePages() {
+    t.p.settings = double_sided_settings();
+    t.p.doc_path = dir.write("THREE.DOC", document(3));
+    draw_menu(t);
+  }
+};
 
 void run_alt_p(TestProgram& t) {
   const MenuCommand* command = find_alt_command(alt_letter_scan_code('P'));
@@ -109,11 +117,8 @@ std::string trimmed(std::string s) {
 }
 
 TEST(SheetViewTest, AltPShowsADoubleSidedRunSheetBySheetAndEscGivesTheMenuBack) {
-  TempDir dir;
-  TestProgram t;
-  double_sided_settings(t.p.settings);
-  t.p.doc_path = dir.write("THREE.DOC", document(3));
-  draw_menu(t);
+  ThreePages three;
+  TestProgram& t = three.t;
   const Frame menu = t.con.frame();
   KeyWaits waits(t.con, t.display);
   t.keys.special(kPgDn).key(kKeyEsc);
@@ -183,11 +188,8 @@ TEST(SheetViewTest, AltPShowsADoubleSidedRunSheetBySheetAndEscGivesTheMenuBack) 
 }
 
 TEST(SheetViewTest, KeysWalkThePagesAndRingAtTheEnds) {
-  TempDir dir;
-  TestProgram t;
-  double_sided_settings(t.p.settings);
-  t.p.doc_path = dir.write("THREE.DOC", document(3));
-  draw_menu(t);
+  ThreePages three;
+  TestProgram& t = three.t;
   KeyWaits waits(t.con, t.display);
   constexpr int kHome = 71, kUp = 72, kPgUp = 73, kLeft = 75, kRight = 77, kEnd = 79;
   t.keys.special(kRight).special(kRight).special(kRight).special(kLeft).special(kHome);
@@ -224,12 +226,9 @@ TEST(SheetViewTest, KeysWalkThePagesAndRingAtTheEnds) {
 }
 
 TEST(SheetViewTest, ASingleSidedRunShowsEachPageAloneWithItsGutterLeft) {
-  TempDir dir;
-  TestProgram t;
-  double_sided_settings(t.p.settings);
+  ThreePages three;
+  TestProgram& t = three.t;
   t.p.settings.double_sided = 0;
-  t.p.doc_path = dir.write("THREE.DOC", document(3));
-  draw_menu(t);
   KeyWaits waits(t.con, t.display);
   t.keys.special(kPgDn).key(kKeyEsc);
   run_alt_p(t);
@@ -258,7 +257,7 @@ TEST(SheetViewTest, WithoutADocumentOrWhenItCannotBeReadTheStatusLineSaysSo) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.document);
     TestProgram t;
-    double_sided_settings(t.p.settings);
+    t.p.settings = double_sided_settings();
     t.p.doc_path = c.document;
     draw_menu(t);
     const Frame menu = t.con.frame();
@@ -283,12 +282,9 @@ int pdf_pages(const std::string& path) {
 }
 
 TEST(SheetViewTest, WWritesTheSheetsAsAPdfBesideTheDocumentAskingBeforeItReplacesOne) {
-  TempDir dir;
-  TestProgram t;
-  double_sided_settings(t.p.settings);
-  t.p.doc_path = dir.write("THREE.DOC", document(3));
-  const std::string pdf = dir.path("THREE.pdf");
-  draw_menu(t);
+  ThreePages three;
+  TestProgram& t = three.t;
+  const std::string pdf = three.dir.path("THREE.pdf");
   {
     KeyWaits waits(t.con, t.display);
     t.keys.key('W').key(kKeyEsc);
@@ -332,7 +328,7 @@ TEST(SheetViewTest, WRefusesANameThatIsTheDocumentOrNoFile) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.document);
     TestProgram t;
-    double_sided_settings(t.p.settings);
+    t.p.settings = double_sided_settings();
     t.p.doc_path = dir.write(c.document, document(1));
     if (!c.made.empty())
       dir.mkdir(c.made);
