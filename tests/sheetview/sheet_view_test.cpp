@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <set>
 #include <string>
 
@@ -54,12 +55,17 @@ void draw_menu(TestProgram& t) {
 }
 
 // A document of three pages named on the menu, to be printed double sided.
+// The programs it starts run as this one does under the sanitizers.
 struct ThreePages {
   TempDir dir;
   TestProgram t;
   ThreePages() {
     t.p.settings = double_sided_settings();
     t.p.doc_path = dir.write("THREE.DOC", document(3));
+    for (const char* name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"}) {
+      if (const char* value = std::getenv(name))
+        t.env.set(name, value);
+    }
     draw_menu(t);
   }
 };
