@@ -431,7 +431,7 @@ bool open_document(Run& r) {
   return true;
 }
 
-void turn_over(Program& p) {
+void ask_to_turn_over(Program& p) {
   clear_pause_row(p);
   p.con.show_message(21, 18, colors::kUrgent, " Now Turn the Paper OVER for the EVEN sides. ",
                      Bell::kBefore);
@@ -439,7 +439,6 @@ void turn_over(Program& p) {
   p.con.set_question(p.con.screen_words({Area{21, 2, 22, 79}}));
   p.con.read_key();
   p.con.clear_message_area();
-  printer_setup(p);
 }
 
 // "1 page", "5 pages".
@@ -468,24 +467,11 @@ void show_outcome(Run& r, bool stopped) {
   p.con.status_message(text, Bell::kNone);
 }
 
-}  // namespace
+// Between the passes of a double-sided run: the user turns the paper over,
+// or nobody does (a run into a file).
+enum class TurnOver { kAskUser, kNoQuestion };
 
-std::optional<int> pages_short_of_range(Program& p) {
-  Run r(p);
-  r.body = body_length(p.settings);
-  if (p.pages.first <= 1 || !open_document(r))
-    return std::nullopt;
-  for (int page = 1; page < p.pages.first; ++page) {
-    r.line_number = 1;
-    if (!skip_page(r))
-      return std::nullopt;
-    if (!fill_buffer(r.doc))
-      return r.doc.failed() ? std::nullopt : std::optional<int>(page);
-  }
-  return std::nullopt;
-}
-
-bool print_document(Program& p) {
+bool run_print(Program& p, TurnOver turn_over) {
   const PrintSettings& s = p.settings;
   const bool two_sided = s.double_sided == 1;
 
@@ -525,13 +511,40 @@ bool print_document(Program& p) {
     }
     if (r.pass + 1 < passes) {
       printer_end_part(p);  // the first side is out before the paper is turned
-      turn_over(p);
+      if (turn_over == TurnOver::kAskUser)
+        ask_to_turn_over(p);
+      printer_setup(p);
     }
   }
   printer_end_job(p);
   p.con.clear_message_area();
   show_outcome(r, false);
   return true;
+}
+
+}  // namespace
+
+std::optional<int> pages_short_of_range(Program& p) {
+  Run r(p);
+  r.body = body_length(p.settings);
+  if (p.pages.first <= 1 || !open_document(r))
+    return std::nullopt;
+  for (int page = 1; page < p.pages.first; ++page) {
+    r.line_number = 1;
+    if (!skip_page(r))
+      return std::nullopt;
+    if (!fill_buffer(r.doc))
+      return r.doc.failed() ? std::nullopt : std::optional<int>(page);
+  }
+  return std::nullopt;
+}
+
+bool print_document(Program& p) {
+  return run_print(p, TurnOver::kAskUser);
+}
+
+bool print_document_unattended(Program& p) {
+  return run_print(p, TurnOver::kNoQuestion);
 }
 
 }  // namespace rv

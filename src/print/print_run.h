@@ -24,4 +24,9 @@ bool print_document(Program& p);
 // Sends nothing and draws nothing.
 std::optional<int> pages_short_of_range(Program& p);
 
+// The same run with nobody at the printer (a print into a file read back at
+// once): between the passes of a double-sided run nobody is asked to turn
+// the paper over, and the second pass follows the first.
+bool print_document_unattended(Program& p);
+
 }  // namespace rv
