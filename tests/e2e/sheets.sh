@@ -35,9 +35,5 @@ e2e_wait_text sheets "Your Selection"
 [ "$(e2e_screen sheets)" = "$menu" ] || e2e_fail "the menu is not as it was" sheets
 [ ! -e "$dir/out.prn" ] || e2e_fail "the printer port was written" sheets
 
-e2e_keys sheets q
-e2e_wait_text sheets "Are you SURE you want to quit\?"
-e2e_keys sheets y
-e2e_expect_status sheets 0
-e2e_expect_sane sheets
+e2e_quit sheets
 e2e_pass
