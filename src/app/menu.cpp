@@ -17,6 +17,7 @@
 #include "screen/console.h"
 #include "screen/patterns.h"
 #include "screen/settings_panel.h"
+#include "sheetview/sheet_view.h"
 #include "terminal/key_decoder.h"
 
 namespace rv {
@@ -110,6 +111,8 @@ constexpr std::array kCommands = std::to_array<MenuCommand>({
     {{'V', true}, 0, 0, 0, {}, "View", view},
     {{'S', true}, 0, 0, 0, {}, "Shell", shell},
     {{'P'}, 0, 0, 0, {}, "Print", then_menu<confirm_print>},
+    // The sheets before printing: the help row has no room left to name it.
+    {{'P', true}, 0, 0, 0, {}, {}, then_menu<show_sheets>},
     {{'S'}, 0, 0, 0, {}, "Save Settings", then_menu<save_settings_dialog>},
     {{'Q'}, 0, 0, 0, {}, "Quit", confirm_quit},
 });

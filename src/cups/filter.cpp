@@ -27,27 +27,18 @@
 namespace rv {
 namespace {
 
-// The printer stream could not be written: the spooler's reader has gone.
-struct StreamLost {};
-
 // Nobody stands at a spooler's filter: the print goes on until the job is
 // cancelled, no turn-over is waited for (a double-sided document is two
 // jobs), a printer error ends the print. Every page begun is a PAGE: line.
-class SpoolerAttendant : public PrintAttendant {
+class SpoolerAttendant : public UnattendedPrint {
  public:
   explicit SpoolerAttendant(std::ostream& err) : err_(err) {}
 
   void page_begins(int page_number) override { err_ << "PAGE: " << page_number << " 1\n"; }
   bool go_on() override { return !job_cancelled(); }
-  void turn_over() override {}
-  [[noreturn]] void printer_error(int, uint8_t) override { throw StreamLost{}; }
-  void run_ended(const RunOutcome& outcome) override { outcome_ = outcome; }
-
-  const RunOutcome& outcome() const { return outcome_; }
 
  private:
   std::ostream& err_;
-  RunOutcome outcome_;
 };
 
 // The spooler gives the number of copies as its fourth argument.
@@ -151,7 +142,7 @@ int run_filter(const std::vector<std::string>& args,
       if (!print_document(p, pages))
         break;
     }
-  } catch (const StreamLost&) {
+  } catch (const UnattendedPrint::PrinterFailed&) {
     err << "ERROR: The printer stream could not be written\n";
     return 1;
   }

@@ -14,10 +14,7 @@
 #include "text/cp437.h"
 
 namespace rv {
-namespace {
 
-// The status line's failure for a file that could not be written, centred,
-// with a long name shortened to its end.
 void say_not_saved(Console& con, const std::string& path) {
   constexpr std::string_view kBefore = " ERROR saving ";
   constexpr std::string_view kAfter = "...Sorry. ";
@@ -28,8 +25,6 @@ void say_not_saved(Console& con, const std::string& path) {
   con.status_message(text, Bell::kBefore);
 }
 
-// The overwrite question for an existing file: true for Y, false for N (the
-// question and the typed name are then wiped). Other keys are ignored.
 bool confirm_overwrite(Console& con) {
   con.show_message(21, 10, colors::kWarning,
                    " File ALREADY exists !!  Do You want to OVERWRITE It? (Y/N) ",
@@ -42,11 +37,8 @@ bool confirm_overwrite(Console& con) {
   if (answer.index == 0)
     return true;
   con.blank_area(Area{21, 10, 21, 10 + 64 - 1});
-  con.blank_area(Area{20, 17, 20, 17 + 58 - 1});
   return false;
 }
-
-}  // namespace
 
 void save_settings_dialog(Program& p) {
   Console& con = p.con;
@@ -73,8 +65,10 @@ void save_settings_dialog(Program& p) {
     const bool exists = ::lstat(p.settings_path.c_str(), &st) == 0;
     int error = 0;
     const bool replaceable = !replacement_target(p.settings_path, error).empty();
-    if (exists && replaceable && !confirm_overwrite(con))
+    if (exists && replaceable && !confirm_overwrite(con)) {
+      con.blank_area(Area{20, 17, 20, 17 + 58 - 1});  // the name typed
       continue;
+    }
     const bool written =
         replaceable && replace_file(p.settings_path, format_settings_line(p.settings));
     con.clear_message_area();

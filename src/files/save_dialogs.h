@@ -2,9 +2,19 @@
 // configuration file that every start reads.
 #pragma once
 
+#include <string>
+
 #include "model/program.h"
 
 namespace rv {
+
+// The question before a file is replaced, in the message area: Y or N
+// (other keys go by unheard), echoed. True for Y; for N the question goes.
+bool confirm_overwrite(Console& con);
+
+// The status line's failure for a file that could not be written, centred,
+// with a long name shortened to its end.
+void say_not_saved(Console& con, const std::string& path);
 
 // Asks for a settings file name in the message area (".DPS" added when it
 // has no extension), asks before replacing a file of that name, and writes

@@ -213,6 +213,122 @@ std::optional<std::string> run_for_output(const std::string& path,
   return out;
 }
 
+FedRun run_fed(const std::string& path,
+               const std::vector<std::string>& argv,
+               const std::vector<std::string>& env,
+               const int input,
+               const size_t max_errors) {
+  FedRun run;
+  int in[2], err[2];
+  if (::pipe2(in, O_CLOEXEC) < 0) {
+    run.start_error = errno;
+    return run;
+  }
+  if (::pipe2(err, O_CLOEXEC) < 0) {
+    run.start_error = errno;
+    ::close(in[0]);
+    ::close(in[1]);
+    return run;
+  }
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, err[1], 2);
+  pid_t pid = -1;
+  run.start_error = spawn_process(path, argv, env, &actions, pid, true);
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(in[0]);
+  ::close(err[1]);
+  if (run.start_error != 0) {
+    ::close(in[1]);
+    ::close(err[0]);
+    return run;
+  }
+  ::fcntl(in[1], F_SETFL, O_NONBLOCK);
+  ::fcntl(err[0], F_SETFL, O_NONBLOCK);
+
+  // Feeds the input while reading what it says, so that neither pipe fills
+  // up while the other is waited on.
+  SigpipeGuard guard;
+  std::vector<uint8_t> piece(64 * 1024);
+  size_t have = 0, at = 0;
+  uint64_t offset = 0;
+  int feed = in[1], errors = err[0];
+  bool given_up = false;
+  while (feed >= 0 || errors >= 0) {
+    if (pending_end_signal()) {
+      given_up = true;
+      break;
+    }
+    if (feed >= 0 && at == have) {
+      ssize_t n;
+      do {
+        n = ::pread(input, piece.data(), piece.size(), static_cast<off_t>(offset));
+      } while (n < 0 && errno == EINTR);
+      if (n <= 0) {
+        run.fed = n == 0;
+        ::close(feed);
+        feed = -1;
+        continue;
+      }
+      have = static_cast<size_t>(n);
+      at = 0;
+      offset += have;
+    }
+    pollfd fds[2];
+    nfds_t count = 0;
+    if (feed >= 0)
+      fds[count++] = pollfd{feed, POLLOUT, 0};
+    if (errors >= 0)
+      fds[count++] = pollfd{errors, POLLIN, 0};
+    if (::poll(fds, count, 100) <= 0)
+      continue;  // a signal or nothing yet: look again
+    for (nfds_t i = 0; i < count; ++i) {
+      if (fds[i].revents == 0)
+        continue;
+      if (fds[i].fd == feed) {
+        ssize_t w = ::write(feed, piece.data() + at, have - at);
+        if (w > 0) {
+          at += static_cast<size_t>(w);
+        } else if (w < 0 && errno != EAGAIN && errno != EINTR) {
+          if (errno == EPIPE)
+            guard.raised();
+          ::close(feed);  // it reads no more
+          feed = -1;
+        }
+      } else {
+        char text[4096];
+        ssize_t n = ::read(errors, text, sizeof text);
+        if (n > 0) {
+          run.errors.append(text, std::min(static_cast<size_t>(n),
+                                           max_errors - std::min(max_errors, run.errors.size())));
+        } else if (n == 0 || (errno != EAGAIN && errno != EINTR)) {
+          ::close(errors);
+          errors = -1;
+        }
+      }
+    }
+  }
+  if (feed >= 0)
+    ::close(feed);
+  if (errors >= 0)
+    ::close(errors);
+  if (given_up || !wait_for_exit(pid, Clock::time_point::max(), true)) {
+    ::kill(-pid, SIGKILL);
+    if (!wait_for_exit(pid, Clock::now() + kKillGrace, false))
+      return run;  // stuck in the system: reaped when this program ends
+  }
+  int status = 0;
+  pid_t reaped;
+  do {
+    reaped = ::waitpid(pid, &status, 0);
+  } while (reaped < 0 && errno == EINTR);
+  run.exited = !given_up && reaped == pid && WIFEXITED(status);
+  run.status = run.exited ? WEXITSTATUS(status) : 0;
+  return run;
+}
+
 int run_in_foreground(const std::string& path,
                       const std::vector<std::string>& argv,
                       const std::vector<std::string>& env) {

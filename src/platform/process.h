@@ -63,6 +63,27 @@ std::optional<std::string> run_for_output(const std::string& path,
                                           std::chrono::milliseconds limit,
                                           size_t max_bytes);
 
+// What a program fed through a pipe did.
+struct FedRun {
+  int start_error = 0;  // the errno that kept it from starting; nothing below holds then
+  bool fed = false;     // every byte of the input went into its pipe
+  bool exited = false;  // it ended by itself, with `status`
+  int status = 0;       // its exit status
+  std::string errors;   // the start of what it wrote on standard error
+};
+
+// Runs a program with the bytes of the file `input` (from its first byte,
+// read with pread) on its standard input, through a pipe; its standard output
+// goes to /dev/null, and of its standard error the first `max_errors` bytes
+// are kept. It runs in a process group of its own, so the terminal's keys do
+// not reach it. A program that stops reading is fed no more; an ending signal
+// ends the wait and kills the group.
+FedRun run_fed(const std::string& path,
+               const std::vector<std::string>& argv,
+               const std::vector<std::string>& env,
+               int input,
+               size_t max_errors = 4096);
+
 // Runs a program that takes over the terminal and waits until it ends. It
 // gets this program's standard input and output, and standard error too
 // unless that is not a terminal while the output is, when it gets the

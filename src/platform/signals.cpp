@@ -231,4 +231,21 @@ ChildSignalsGuard::~ChildSignalsGuard() {
   ::sigaction(SIGQUIT, &saved_quit_, nullptr);
 }
 
+SigpipeGuard::SigpipeGuard() {
+  sigemptyset(&set_);
+  sigaddset(&set_, SIGPIPE);
+  pthread_sigmask(SIG_BLOCK, &set_, &old_);
+  sigset_t pending;
+  sigpending(&pending);
+  was_pending_ = sigismember(&pending, SIGPIPE) == 1;
+}
+
+SigpipeGuard::~SigpipeGuard() {
+  if (raised_ && !was_pending_) {
+    timespec zero{};
+    sigtimedwait(&set_, nullptr, &zero);
+  }
+  pthread_sigmask(SIG_SETMASK, &old_, nullptr);
+}
+
 }  // namespace rv

@@ -91,4 +91,23 @@ class ChildSignalsGuard {
   struct sigaction saved_quit_ {};
 };
 
+// Blocks SIGPIPE while it lives, so a write to a reader that has gone fails
+// with EPIPE instead of ending the program; a SIGPIPE raised meanwhile is
+// taken off the queue before the old mask comes back.
+class SigpipeGuard {
+ public:
+  SigpipeGuard();
+  ~SigpipeGuard();
+  SigpipeGuard(const SigpipeGuard&) = delete;
+  SigpipeGuard& operator=(const SigpipeGuard&) = delete;
+  // A write failed with EPIPE: the signal is pending now.
+  void raised() { raised_ = true; }
+
+ private:
+  sigset_t set_;
+  sigset_t old_;
+  bool was_pending_ = false;
+  bool raised_ = false;
+};
+
 }  // namespace rv

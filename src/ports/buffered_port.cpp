@@ -22,38 +22,6 @@ constexpr long kTickBytes = 64;
 // A job is sent again in pieces of this size.
 constexpr size_t kResendPiece = 64 * 1024;
 
-// Blocks SIGPIPE while it lives, so a write to a reader that has gone fails
-// with EPIPE instead of ending the program; a SIGPIPE raised meanwhile is
-// taken off the queue before the old mask comes back.
-class SigpipeGuard {
- public:
-  SigpipeGuard() {
-    sigemptyset(&set_);
-    sigaddset(&set_, SIGPIPE);
-    pthread_sigmask(SIG_BLOCK, &set_, &old_);
-    sigset_t pending;
-    sigpending(&pending);
-    was_pending_ = sigismember(&pending, SIGPIPE) == 1;
-  }
-  ~SigpipeGuard() {
-    if (raised_ && !was_pending_) {
-      timespec zero{};
-      sigtimedwait(&set_, nullptr, &zero);
-    }
-    pthread_sigmask(SIG_SETMASK, &old_, nullptr);
-  }
-  SigpipeGuard(const SigpipeGuard&) = delete;
-  SigpipeGuard& operator=(const SigpipeGuard&) = delete;
-  // A write failed with EPIPE: the signal is pending now.
-  void raised() { raised_ = true; }
-
- private:
-  sigset_t set_;
-  sigset_t old_;
-  bool was_pending_ = false;
-  bool raised_ = false;
-};
-
 }  // namespace
 
 int UniqueFd::reset(int fd) {

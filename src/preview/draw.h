@@ -9,7 +9,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "preview/page.h"
+#include "escp/page.h"
 
 namespace rv::preview {
 

@@ -15,11 +15,11 @@
 #include <optional>
 #include <stdexcept>
 
+#include "escp/escp.h"
+#include "escp/sheets.h"
 #include "model/version.h"
 #include "platform/temp_file.h"
 #include "preview/draw.h"
-#include "preview/escp.h"
-#include "preview/sheets.h"
 
 namespace rv::preview {
 namespace {
@@ -204,30 +204,6 @@ bool interpret_all(Spool& spool, EscpInterpreter& in, const PageSink& sink) {
   return in.finish(sink);
 }
 
-// The page that begins at a checkpoint, interpreted again.
-Page page_at(Spool& spool, double width, const Checkpoint& began) {
-  EscpInterpreter in(width, began);
-  std::optional<Page> found;
-  PageSink sink = [&](Page&& page, const Checkpoint&) {
-    found = std::move(page);
-    return false;
-  };
-  std::unique_ptr<uint8_t[]> buffer(new uint8_t[kChunk]);
-  uint64_t offset = began.offset;
-  while (!found) {
-    size_t n = spool.read_at(offset, buffer.get(), kChunk);
-    if (n == 0) {
-      in.finish(sink);
-      break;
-    }
-    in.feed(buffer.get(), n, sink);
-    offset += n;
-  }
-  if (!found)
-    throw PreviewError(spool.name() + " changed while it was read");
-  return std::move(*found);
-}
-
 // Draws every page in stream order; returns false as interpret_all.
 bool draw_pages(Spool& spool, EscpInterpreter& in, PreviewWriter& out, int& pictures) {
   return interpret_all(spool, in, [&](Page&& page, const Checkpoint&) {
@@ -244,20 +220,19 @@ bool draw_sheets(Spool& spool,
                  PreviewWriter& out,
                  double width,
                  int& pictures) {
-  std::vector<PageEntry> pages;
-  std::vector<Checkpoint> starts;
-  bool complete = interpret_all(spool, in, [&](Page&& page, const Checkpoint& began) {
-    pages.push_back(
-        PageEntry{page.pass, page.number == 1 && page.pass % 2 == 0 && is_leader_page(page)});
-    starts.push_back(began);
-    return true;
-  });
-  for (const Sheet& sheet : pair_sheets(pages)) {
-    std::optional<Page> front, back;
-    if (sheet.front >= 0)
-      front = page_at(spool, width, starts[sheet.front]);
-    if (sheet.back >= 0)
-      back = page_at(spool, width, starts[sheet.back]);
+  PageIndex index;
+  bool complete = interpret_all(spool, in, index.sink());
+  const StreamReader read = [&](uint64_t offset, uint8_t* buffer, size_t size) {
+    return spool.read_at(offset, buffer, size);
+  };
+  auto side = [&](int page) {
+    std::optional<Page> found;
+    if (page >= 0 && !(found = page_at(width, index.starts[page], read)))
+      throw PreviewError(spool.name() + " changed while it was read");
+    return found;
+  };
+  for (const Sheet& sheet : pair_sheets(index.pages)) {
+    std::optional<Page> front = side(sheet.front), back = side(sheet.back);
     out.add_sheet(front ? &*front : nullptr, back ? &*back : nullptr);
     ++pictures;
   }

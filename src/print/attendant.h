@@ -3,7 +3,8 @@
 // printer can answer: whether to go on, when the paper has been turned over,
 // when a printer error has been seen to. rectover's prints are attended by
 // the user at the screen (dialogs/screen_attendant.h); the spooler filter's
-// by nobody, so its attendant answers for itself (cups/).
+// by nobody (cups/), nor is a print into a file that is read back at once
+// (the sheet view's): an UnattendedPrint answers for itself.
 #pragma once
 
 #include <cstdint>
@@ -58,6 +59,32 @@ class PrintAttendant {
   virtual void printer_error(int port, uint8_t status) = 0;
   // The run is over.
   virtual void run_ended(const RunOutcome& outcome) = 0;
+};
+
+// The attendant of a print nobody stands at: it goes on to the end, the
+// second pass follows the first at once (a spooler's job prints one pass, a
+// file takes both), a printer error gives the print up (PrinterFailed), and
+// the outcome is kept for whoever started the run.
+class UnattendedPrint : public PrintAttendant {
+ public:
+  // Thrown out of the print run by printer_error().
+  struct PrinterFailed {
+    int port;
+    uint8_t status;
+  };
+
+  bool go_on() override { return true; }
+  void turn_over() override {}
+  [[noreturn]] void printer_error(int port, uint8_t status) override {
+    throw PrinterFailed{port, status};
+  }
+  void run_ended(const RunOutcome& outcome) override { outcome_ = outcome; }
+
+  // How the last run ended.
+  const RunOutcome& outcome() const { return outcome_; }
+
+ private:
+  RunOutcome outcome_;
 };
 
 }  // namespace rv

@@ -41,6 +41,11 @@ void Screen::clear_screen() {
   move_to(1, 1);
 }
 
+void Screen::restore_frame(const Frame& kept) {
+  ++changes_;
+  frame_ = kept;
+}
+
 void Screen::cursor_on() {
   frame_.cursor_visible = true;
 }

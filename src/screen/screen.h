@@ -43,6 +43,8 @@ class Screen {
   void write_at(int row, int col, std::string_view text);
   // Fills the whole screen with blanks in the current colours.
   void clear_screen();
+  // Puts back a whole screen kept from frame(), the cursor as it was.
+  void restore_frame(const Frame& kept);
   // Shows or hides the cursor.
   void cursor_on();
   void cursor_off();

@@ -47,6 +47,10 @@ constexpr Colors kOnBlue{1, 15};
 constexpr Colors kOpeningBox{0, 14};
 constexpr Colors kOpeningText{0, 11};
 constexpr Colors kCredits{0, 4};
+// The sheets before printing: the gutter band of a page (grey on blue) and
+// its page number (yellow).
+constexpr Colors kGutter{1, 7};
+constexpr Colors kSheetNumber{0, 14};
 }  // namespace colors
 
 // A rectangle of the screen, 1-based and inclusive.

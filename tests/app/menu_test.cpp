@@ -92,12 +92,15 @@ TEST(MenuTest, EveryDrawnKeyHasItsCommandAndEveryCommandIsDrawn) {
     }
     seen.insert(c);
   }
-  // No command the user cannot see.
+  // No command the user cannot see but Alt-P, the sheets before printing,
+  // for which the help row has no room left.
+  const MenuCommand* sheets = find_alt_command(alt_letter_scan_code('P'));
+  ASSERT_NE(sheets, nullptr);
   for (const MenuCommand& c : menu_commands()) {
     SCOPED_TRACE(key_name(c.key));
-    EXPECT_TRUE(seen.count(&c));
+    EXPECT_EQ(seen.count(&c), &c == sheets ? 0u : 1u);
   }
-  EXPECT_EQ(seen.size(), menu_commands().size());
+  EXPECT_EQ(seen.size() + 1, menu_commands().size());
   // The letters without a command: taken by the menu, running nothing.
   for (char letter : std::string("EJKTY"))
     EXPECT_EQ(find_menu_command({letter}), nullptr) << letter;

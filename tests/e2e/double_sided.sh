@@ -94,9 +94,5 @@ first=$(grep -an 'Line 1 of' "$out" | cut -d: -f1)
 fourth=$(grep -an 'Line 4 of' "$out" | cut -d: -f1)
 [ "$first" -lt "$fourth" ] || e2e_fail "the even page came first" duplex
 
-e2e_keys duplex q
-e2e_wait_text duplex "Are you SURE you want to quit\? \(Y/N\)"
-e2e_keys duplex y
-e2e_expect_status duplex 0
-e2e_expect_sane duplex
+e2e_quit duplex
 e2e_pass

@@ -194,6 +194,17 @@ e2e_expect_status() {
   [ "$(cat "$file")" = "$2" ] || e2e_fail "exit status $(cat "$file"), expected $2" "$1"
 }
 
+# Quits the program of a session from the main menu as a user does (Q, the
+# question, Y), then checks that it ended with status 0 and left the terminal
+# as it was.
+e2e_quit() {
+  e2e_keys "$1" q
+  e2e_wait_text "$1" "Are you SURE you want to quit\? \(Y/N\)"
+  e2e_keys "$1" y
+  e2e_expect_status "$1" 0
+  e2e_expect_sane "$1"
+}
+
 # Checks, after the program of a session has ended, that the terminal is as
 # it was: the same stty settings, the cursor visible, the normal screen.
 e2e_expect_sane() {

@@ -87,9 +87,5 @@ grep -qF "            Line 1 of the report." "$dir/out.prn" || e2e_fail "line 1 
 e2e_wait_text menu "Your Selection"
 
 # Q with no settings file: the question; Y ends the program.
-e2e_keys menu q
-e2e_wait_text menu "Are you SURE you want to quit\? \(Y/N\)"
-e2e_keys menu y
-e2e_expect_status menu 0
-e2e_expect_sane menu
+e2e_quit menu
 e2e_pass

@@ -31,9 +31,5 @@ done
 e2e_wait_row narrow 25 "         Page width too small for character size, Select another Size."
 e2e_wait_text narrow "Printer Font & Size...... DFT20"
 
-e2e_keys narrow q
-e2e_wait_text narrow "Are you SURE you want to quit\? \(Y/N\)"
-e2e_keys narrow y
-e2e_expect_status narrow 0
-e2e_expect_sane narrow
+e2e_quit narrow
 e2e_pass

@@ -77,9 +77,5 @@ e2e_wait_text menu "Now Turn the Paper OVER for the EVEN sides\."
 e2e_keys menu Space
 e2e_wait_text menu "3 pages on 2 sheets printed on LPT1"
 [ "$(grep -ac 'Line [0-9]' "$E2E_DIR/menu/out.prn")" = 130 ] || e2e_fail "not both passes" menu
-e2e_keys menu q
-e2e_wait_text menu "Are you SURE you want to quit\? \(Y/N\)"
-e2e_keys menu y
-e2e_expect_status menu 0
-e2e_expect_sane menu
+e2e_quit menu
 e2e_pass

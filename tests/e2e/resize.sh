@@ -48,10 +48,6 @@ e2e_wait_text keys "W Form Width in Inches\.\.\.\.\.  8\.50 "
 [ -z "$(e2e_screen keys | sed -n '16,23p;25p' | tr -d '│ \n')" ] || e2e_fail "a dialog or message showed" keys
 [ ! -e "$dir/out.prn" ] || e2e_fail "the keys printed" keys
 # The menu still waits for its key.
-e2e_keys keys q
-e2e_wait_text keys "Are you SURE you want to quit\? \(Y/N\)"
-e2e_keys keys y
-e2e_expect_status keys 0
-e2e_expect_sane keys
+e2e_quit keys
 
 e2e_pass

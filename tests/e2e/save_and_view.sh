@@ -87,10 +87,6 @@ e2e_start second LETTER
 e2e_wait_text second "Your Selection"
 e2e_screen second | grep -q "COLOR Adapter" && e2e_fail "the display question came again" second
 e2e_wait_row second 3 "│  D Settings File Name.......:                                                │"
-e2e_keys second q
-e2e_wait_text second "Are you SURE you want to quit\? \(Y/N\)"
-e2e_keys second y
-e2e_expect_status second 0
-e2e_expect_sane second
+e2e_quit second
 
 e2e_pass

@@ -52,9 +52,5 @@ case "$(e2e_row menu 2)" in
   "│  R Input Document File Name : "*"REPORT.DOC [UTF-8]"*"│") ;;
   *) e2e_fail "row 2 reads '$(e2e_row menu 2)'" menu ;;
 esac
-e2e_keys menu q
-e2e_wait_text menu "Are you SURE you want to quit\? \(Y/N\)"
-e2e_keys menu y
-e2e_expect_status menu 0
-e2e_expect_sane menu
+e2e_quit menu
 e2e_pass

@@ -1,7 +1,9 @@
 #include "platform/process.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
@@ -124,6 +126,43 @@ TEST(RunForOutputTest, GivesWhatAProgramWroteOnlyWhenItEndedWell) {
   }
   EXPECT_EQ(run_for_output(tmp.path("missing"), {"missing"}, {}, std::chrono::seconds(20), 100),
             std::nullopt);
+}
+
+TEST(RunFedTest, FeedsTheWholeFileThroughAPipeAndKeepsWhatTheProgramSaid) {
+  testing::TempDir tmp;
+  // More than a pipe holds, so feeding and reading must take turns.
+  const std::string input(1 << 20, 'x');
+  const int fd = ::open(tmp.write("input", input).c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::lseek(fd, 5, SEEK_SET), 5);  // read from its first byte all the same
+  struct Case {
+    const char* name;
+    const char* script;
+    bool fed;
+    int status;
+    std::string errors;
+  };
+  const Case cases[] = {
+      {"all of it, its output elsewhere", "wc -c >&2; echo out; exit 3", true, 3, "1048576\n"},
+      {"more errors than are kept", "cat >&2", true, 0, std::string(64, 'x')},
+      {"a program that stops reading", "head -c 10 >/dev/null; echo stopped >&2", false, 0,
+       "stopped\n"},
+      {"its arguments and environment", "cat >/dev/null; printf '%s|' \"$1\" \"$ONLY\" >&2", true,
+       0, "one arg|this|"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    std::string program =
+        tmp.write_program("program", std::string("#!/bin/sh\n") + k.script + "\n");
+    const FedRun run = run_fed(program, {"program", "one arg"}, {kSearch, "ONLY=this"}, fd, 64);
+    EXPECT_EQ(run.start_error, 0);
+    EXPECT_EQ(run.fed, k.fed);
+    EXPECT_TRUE(run.exited);
+    EXPECT_EQ(run.status, k.status);
+    EXPECT_EQ(run.errors, k.errors);
+  }
+  EXPECT_EQ(run_fed(tmp.path("missing"), {"missing"}, {}, fd).start_error, ENOENT);
+  ::close(fd);
 }
 
 // True once process `pid` is gone or a zombie (killed, waiting for its parent).

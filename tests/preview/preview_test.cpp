@@ -12,8 +12,8 @@
 #include <optional>
 #include <regex>
 
+#include "escp/escp_helpers.h"
 #include "model/version.h"
-#include "preview/preview_helpers.h"
 #include "support/private_mounts.h"
 
 namespace rv::preview {

@@ -1,11 +1,11 @@
-// Streams for the preview tests: the bytes of a real print run, and the pages
+// Streams for the interpreter's tests: the bytes of a real print run, and the pages
 // the interpreter makes of a stream.
 #pragma once
 
 #include <string>
 #include <vector>
 
-#include "preview/escp.h"
+#include "escp/escp.h"
 #include "print/print_helpers.h"
 #include "print/print_run.h"
 #include "print/setup.h"

@@ -1,9 +1,9 @@
-#include "preview/escp.h"
+#include "escp/escp.h"
 
 #include <gtest/gtest.h>
 
-#include "preview/preview_helpers.h"
-#include "preview/sheets.h"
+#include "escp/escp_helpers.h"
+#include "escp/sheets.h"
 
 namespace rv::preview {
 namespace {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "preview/page.h"
+#include "escp/page.h"
 
 namespace rv::preview {
 

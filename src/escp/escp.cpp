@@ -1,4 +1,4 @@
-#include "preview/escp.h"
+#include "escp/escp.h"
 
 #include <algorithm>
 #include <cmath>

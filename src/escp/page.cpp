@@ -1,4 +1,4 @@
-#include "preview/page.h"
+#include "escp/page.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,10 +1,16 @@
-#include "preview/sheets.h"
+#include "escp/sheets.h"
 
 #include <algorithm>
 
 #include "model/leader_page.h"
 
 namespace rv::preview {
+namespace {
+
+// A page is read again in pieces of this size: most pages fit in one.
+constexpr size_t kPageReadPiece = 16 * 1024;
+
+}  // namespace
 
 bool is_leader_page(const Page& page) {
   if (page.glyphs.empty())
@@ -13,6 +19,35 @@ bool is_leader_page(const Page& page) {
   for (const Glyph& g : page.glyphs)
     top = std::min(top, g.y);
   return line_text(page, top) == kLeaderPage[0];
+}
+
+PageSink PageIndex::sink() {
+  return [this](Page&& page, const Checkpoint& began) {
+    pages.push_back(
+        PageEntry{page.pass, page.number == 1 && page.pass % 2 == 0 && is_leader_page(page)});
+    starts.push_back(began);
+    return true;
+  };
+}
+
+std::optional<Page> page_at(double paper_width, const Checkpoint& began, const StreamReader& read) {
+  EscpInterpreter in(paper_width, began);
+  std::optional<Page> found;
+  PageSink sink = [&](Page&& page, const Checkpoint&) {
+    found = std::move(page);
+    return false;
+  };
+  std::vector<uint8_t> buffer(kPageReadPiece);
+  for (uint64_t offset = began.offset; !found;) {
+    size_t n = read(offset, buffer.data(), buffer.size());
+    if (n == 0) {
+      in.finish(sink);
+      break;
+    }
+    in.feed(buffer.data(), n, sink);
+    offset += n;
+  }
+  return found;
 }
 
 std::vector<Sheet> pair_sheets(const std::vector<PageEntry>& pages) {
