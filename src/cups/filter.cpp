@@ -34,7 +34,10 @@ class SpoolerAttendant : public UnattendedPrint {
  public:
   explicit SpoolerAttendant(std::ostream& err) : err_(err) {}
 
-  void page_begins(int page_number) override { err_ << "PAGE: " << page_number << " 1\n"; }
+  // One write a line, so that no other line comes between its parts.
+  void page_begins(int page_number) override {
+    err_ << "PAGE: " + std::to_string(page_number) + " 1\n";
+  }
   bool go_on() override { return !job_cancelled(); }
 
  private:
@@ -89,7 +92,7 @@ int run_filter(const std::vector<std::string>& args,
   // The document: FILE, else standard input kept whole in a file without a
   // name, so that the print run reads it as it reads a file.
   std::string doc_path;
-  int kept_input = -1;
+  UniqueFd kept_input;
   if (args.size() == 6) {
     doc_path = args[5];
     std::ifstream probe;
@@ -98,21 +101,14 @@ int run_filter(const std::vector<std::string>& args,
       return 1;
     }
   } else {
-    kept_input = copy_to_unlinked_file(in_fd, "rectover-cups");
-    if (kept_input < 0) {
+    kept_input.reset(copy_to_unlinked_file(in_fd, "rectover-cups"));
+    if (!kept_input) {
       err << "ERROR: Cannot read the document from standard input: " << std::strerror(errno)
           << "\n";
       return 1;
     }
-    doc_path = "/dev/fd/" + std::to_string(kept_input);
+    doc_path = "/dev/fd/" + std::to_string(kept_input.get());
   }
-  struct Closer {
-    int fd;
-    ~Closer() {
-      if (fd >= 0)
-        ::close(fd);
-    }
-  } close_kept{kept_input};
 
   for (const std::string& note : request.notes)
     err << "INFO: " << note << "\n";
@@ -149,7 +145,9 @@ int run_filter(const std::vector<std::string>& args,
 
   switch (attendant.outcome().end) {
     case RunEnd::kUnreadable:
-      err << "ERROR: Cannot read the document \"" << args.back() << "\"\n";
+      err << "ERROR: Cannot read the document"
+          << (args.size() == 6 ? " \"" + args[5] + "\"" : std::string(" from standard input"))
+          << "\n";
       return 1;
     case RunEnd::kStopped:
       err << "INFO: Job cancelled at page " << attendant.outcome().page_number << "\n";
