@@ -193,6 +193,16 @@ TEST(CupsFilterTest, TellsEveryPagePrinted) {
   EXPECT_EQ(even.err, "PAGE: 2 1\nPAGE: 4 1\nINFO: Printed\n");
 }
 
+// COPIES: the job that many times over, each with its own set-up.
+TEST(CupsFilterTest, PrintsEveryCopyWhole) {
+  testing::TempDir dir;
+  const std::string doc = dir.write("two.txt", "one\ftwo\n");
+  const std::string one = filter(dir, "", doc).out;
+  const Ran three = run(dir, {filter_program(), "7", "user", "title", "3", "", doc});
+  EXPECT_EQ(three.status, 0);
+  EXPECT_EQ(three.out, one + one + one);
+}
+
 // A UTF-8 job (by its document format or rectover-utf8) prints as
 // rectover --utf8 does; read as bytes, it prints otherwise.
 TEST(CupsFilterTest, ReadsAUtf8JobAsRectoverUtf8Does) {
