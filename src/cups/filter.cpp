@@ -123,8 +123,7 @@ int run_filter(const std::vector<std::string>& args,
     p.utf8_decoder = std::make_unique<Utf8Decoder>();
 
   if (std::optional<int> pages = pages_short_of_range(p)) {
-    err << "ERROR: Nothing printed: the document ends at page " << *pages << ", before page "
-        << p.pages.first << "\n";
+    err << "ERROR: Nothing printed: " << short_of_range_words(*pages, p.pages) << "\n";
     return 1;
   }
 

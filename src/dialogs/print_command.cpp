@@ -58,9 +58,8 @@ bool print_job(Program& p) {
     return false;
   }
   if (std::optional<int> pages = pages_short_of_range(p)) {
-    std::string text = " Nothing printed: the document ends at page " + std::to_string(*pages) +
-                       ", before page " + std::to_string(p.pages.first) + ". ";
-    p.con.status_message(text, Bell::kBefore);
+    p.con.status_message(" Nothing printed: " + short_of_range_words(*pages, p.pages) + ". ",
+                         Bell::kBefore);
     return false;
   }
   printer_setup(p);

@@ -429,6 +429,11 @@ std::optional<int> pages_short_of_range(PrintContext& p) {
   return std::nullopt;
 }
 
+std::string short_of_range_words(int document_pages, const PageRange& range) {
+  return "the document ends at page " + std::to_string(document_pages) + ", before page " +
+         std::to_string(range.first);
+}
+
 bool print_document(PrintContext& p, PageSet pages) {
   const PrintSettings& s = p.settings;
   const bool two_sided = s.double_sided == 1;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 
 #include "model/print_context.h"
 
@@ -35,5 +36,9 @@ bool print_document(PrintContext& p, PageSet pages = PageSet::kAll);
 // there, or when the document cannot be read (the print run then says so).
 // Sends nothing and draws nothing.
 std::optional<int> pages_short_of_range(PrintContext& p);
+
+// Why such a range prints nothing, in words: "the document ends at page 4,
+// before page 50".
+std::string short_of_range_words(int document_pages, const PageRange& range);
 
 }  // namespace rv

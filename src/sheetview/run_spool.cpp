@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 #include "platform/temp_file.h"
 #include "ports/printer_port.h"
@@ -65,11 +66,22 @@ class SpoolPorts : public PrinterPorts {
   BufferedPort port_;
 };
 
+// Nobody attends the run; the pages it prints are noted by their numbers.
+class PageNoting : public UnattendedPrint {
+ public:
+  explicit PageNoting(std::vector<int>& numbers) : numbers_(numbers) {}
+  void page_begins(int page_number) override { numbers_.push_back(page_number); }
+
+ private:
+  std::vector<int>& numbers_;
+};
+
 }  // namespace
 
 bool RunSpool::print(const Program& p) {
   why_.clear();
   size_ = 0;
+  page_numbers_.clear();
   fd_.reset(make_unlinked_file("rectover-sheets"));
   if (!fd_) {
     why_ = std::string("no temporary file: ") + std::strerror(errno);
@@ -79,12 +91,17 @@ bool RunSpool::print(const Program& p) {
   bool printed = false;
   {
     SpoolPorts ports(fd_.get(), size_, error);
-    UnattendedPrint nobody;
+    PageNoting nobody(page_numbers_);
     PrintContext run(ports, nobody);
     run.settings = p.settings;
     run.doc_path = p.doc_path;
+    run.pages = p.pages;  // as P prints them
     if (p.utf8_decoder)
       run.utf8_decoder = std::make_unique<Utf8Decoder>();
+    if (std::optional<int> pages = pages_short_of_range(run)) {
+      why_ = short_of_range_words(*pages, run.pages);
+      return false;
+    }
     try {
       printer_setup(run);
       printed = print_document(run);

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "model/program.h"
 #include "ports/buffered_port.h"
@@ -23,6 +24,8 @@ class RunSpool {
 
   // The bytes at `offset`; gives how many, 0 at the end.
   size_t read_at(uint64_t offset, uint8_t* buffer, size_t size) const;
+  // The document's numbers of the pages printed, in the order they were.
+  const std::vector<int>& page_numbers() const { return page_numbers_; }
   // The spool's descriptor, for a program that reads it.
   int fd() const { return fd_.get(); }
   uint64_t size() const { return size_; }
@@ -32,6 +35,7 @@ class RunSpool {
  private:
   UniqueFd fd_;
   uint64_t size_ = 0;
+  std::vector<int> page_numbers_;
   std::string why_;
 };
 

@@ -14,7 +14,9 @@ constexpr size_t kReadPiece = 256 * 1024;
 
 }  // namespace
 
-SheetIndex::SheetIndex(const preview::StreamReader& read, double paper_width)
+SheetIndex::SheetIndex(const preview::StreamReader& read,
+                       double paper_width,
+                       const std::vector<int>& numbers)
     : read_(read), width_inches_(paper_width) {
   preview::EscpInterpreter in(paper_width);
   preview::PageSink note = index_.sink();
@@ -33,14 +35,28 @@ SheetIndex::SheetIndex(const preview::StreamReader& read, double paper_width)
   }
   in.finish(sink);
 
+  // The document's number of each page of the stream, in stream order.
+  std::vector<int> number_of(index_.pages.size(), 0);
+  const auto printed =
+      static_cast<size_t>(std::count_if(index_.pages.begin(), index_.pages.end(),
+                                        [](const preview::PageEntry& e) { return !e.leader; }));
+  const bool told = numbers.size() == printed;
+  for (size_t page = 0, k = 0; page < index_.pages.size(); ++page) {
+    if (!index_.pages[page].leader && told)
+      number_of[page] = numbers[k++];
+  }
+
   sheets_ = preview::pair_sheets(index_.pages);
+  int counted = 0;
   for (size_t s = 0; s < sheets_.size(); ++s) {
     for (bool back : {false, true}) {
       const int page = back ? sheets_[s].back : sheets_[s].front;
       if (page < 0)
         continue;
       const bool leader = index_.pages[page].leader;
-      sides_.push_back(Side{static_cast<int>(s), back, page, leader ? 0 : ++page_count_});
+      const int number = leader ? 0 : told ? number_of[static_cast<size_t>(page)] : ++counted;
+      page_count_ = std::max(page_count_, number);
+      sides_.push_back(Side{static_cast<int>(s), back, page, number});
     }
   }
 }

@@ -16,19 +16,25 @@ struct Side {
   int sheet = 0;      // from 0
   bool back = false;  // the back of the sheet, else its front
   int page = 0;       // the page's index in the stream
-  int number = 0;     // its number in the run, from 1; 0 for the leader page
+  int number = 0;     // its page number in the document; 0 for the leader page
 };
 
 class SheetIndex {
  public:
   // Reads the whole stream once, on paper `paper_width` inches wide.
-  SheetIndex(const preview::StreamReader& read, double paper_width);
+  // `numbers` are the document's numbers of the pages the run printed, in
+  // the order it printed them (a range of pages leaves some out); without
+  // them, or when the stream holds another count of pages, the pages are
+  // numbered from 1 in the order of the sheets.
+  SheetIndex(const preview::StreamReader& read,
+             double paper_width,
+             const std::vector<int>& numbers = {});
 
   const std::vector<preview::Sheet>& sheets() const { return sheets_; }
   // Every printed side in the order they are read: each sheet's front, then
   // its back; a blank side is none.
   const std::vector<Side>& sides() const { return sides_; }
-  // The pages of the run, the leader page not counted.
+  // The number of the document's last page the run printed.
   int page_count() const { return page_count_; }
   // The size of the paper the first page was printed on, in points.
   double paper_width() const { return paper_width_; }

@@ -120,7 +120,7 @@ void show_sheets(Program& p) {
   }
   const SheetIndex index([&spool](uint64_t offset, uint8_t* buffer,
                                   size_t size) { return spool.read_at(offset, buffer, size); },
-                         p.settings.form_width);
+                         p.settings.form_width, spool.page_numbers());
   if (index.sides().empty()) {
     con.status_message(kStatusLine.left, " No sheets: the run prints nothing. ", Bell::kBefore);
     return;

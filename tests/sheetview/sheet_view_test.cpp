@@ -250,21 +250,42 @@ TEST(SheetViewTest, ASingleSidedRunShowsEachPageAloneWithItsGutterLeft) {
   EXPECT_GT(page2.number_col, 20);  // every page's number at the right
 }
 
+// With a range of pages set, the view shows the pages P would print, by the
+// document's numbers: 2-3 double sided is page 3 in the first pass and page 2
+// in the second, on one sheet.
+TEST(SheetViewTest, ARangeShowsItsPagesByTheirNumbersInTheDocument) {
+  ThreePages three;
+  TestProgram& t = three.t;
+  t.p.pages = PageRange{2, 3};
+  KeyWaits waits(t.con, t.display);
+  t.keys.special(kPgDn).key(kKeyEsc);
+  run_alt_p(t);
+  ASSERT_EQ(waits.count(), 3u);
+  EXPECT_EQ(trimmed(waits.text(0, 25)), "page 3 of 3 · sheet 1 of 1 · front");
+  EXPECT_EQ(side_seen(waits, 0, 7, 38).number, "3");
+  EXPECT_EQ(side_seen(waits, 0, 43, 74).number, "2");
+  EXPECT_EQ(trimmed(waits.text(2, 25)), "page 3 of 3 · sheet 1 of 1 · front");  // PgDn: no more
+}
+
 TEST(SheetViewTest, WithoutADocumentOrWhenItCannotBeReadTheStatusLineSaysSo) {
   TempDir dir;
+  const std::string three = dir.write("THREE.DOC", document(3));
   struct Case {
     std::string document;
+    PageRange pages;
     std::string says;
   };
   const Case cases[] = {
-      {"", " You Must select a FILE to print FIRST! "},
-      {dir.path("GONE.DOC"), " No sheets: the document cannot be read. "},
+      {"", {}, " You Must select a FILE to print FIRST! "},
+      {dir.path("GONE.DOC"), {}, " No sheets: the document cannot be read. "},
+      {three, {5, 9}, " No sheets: the document ends at page 3, before page 5. "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.document);
     TestProgram t;
     t.p.settings = double_sided_settings();
     t.p.doc_path = c.document;
+    t.p.pages = c.pages;
     draw_menu(t);
     const Frame menu = t.con.frame();
     run_alt_p(t);
