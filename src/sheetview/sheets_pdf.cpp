@@ -79,7 +79,8 @@ std::string sheets_pdf_name(const std::string& document) {
 
 PdfOutcome write_sheets_pdf(Program& p, const RunSpool& spool) {
   Console& con = p.con;
-  const std::string pdf = sheets_pdf_name(p.doc_path);
+  const std::string pdf =
+      p.doc_path == p.stdin_document ? std::string(kStandardInputPdf) : sheets_pdf_name(p.doc_path);
   int error = 0;
   if (replacement_target(pdf, error).empty())
     return failure(with_name(" ERROR saving ", pdf, "...Sorry. "));

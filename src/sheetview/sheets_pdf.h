@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "model/program.h"
 #include "sheetview/run_spool.h"
@@ -11,6 +12,10 @@ namespace rv {
 
 // The PDF beside a document: its name without the extension, and ".pdf".
 std::string sheets_pdf_name(const std::string& document);
+
+// The PDF of a document read from standard input, which stands in no
+// directory: in the current one.
+inline constexpr std::string_view kStandardInputPdf = "stdin.pdf";
 
 // What became of the PDF, for the status line.
 struct PdfOutcome {

@@ -341,6 +341,21 @@ TEST(SheetViewTest, WWritesTheSheetsAsAPdfBesideTheDocumentAskingBeforeItReplace
   EXPECT_EQ(pdf_pages(pdf), 2);
 }
 
+// A document from standard input (opened as /dev/fd/N) has no directory of
+// its own: its PDF goes into the current one as stdin.pdf.
+TEST(SheetViewTest, WWritesTheSheetsOfStandardInputIntoTheCurrentDirectory) {
+  ThreePages three;
+  TestProgram& t = three.t;
+  t.p.stdin_document = t.p.doc_path;
+  testing::CurrentDirectory here(three.dir.path());
+  KeyWaits waits(t.con, t.display);
+  t.keys.key('W').key(kKeyEsc);
+  run_alt_p(t);
+  ASSERT_EQ(waits.count(), 2u);
+  EXPECT_EQ(trimmed(waits.text(1, 25, 2, 79)), "Sheets written to stdin.pdf");
+  EXPECT_EQ(pdf_pages(three.dir.path("stdin.pdf")), 2);
+}
+
 TEST(SheetViewTest, WRefusesANameThatIsTheDocumentOrNoFile) {
   TempDir dir;
   struct Case {
