@@ -39,6 +39,9 @@ class PrintAttendant {
   virtual void at_page(int /*page_number*/) {}
   // A page begins on paper.
   virtual void page_begins(int /*page_number*/) {}
+  // A side goes through the printer blank: the front of the sheet of a
+  // range's first page when that is an even one.
+  virtual void blank_page() {}
 
   // Asked before every step of a pass (a few body lines, or a page read
   // past): false stops the print, and a page under way is ejected with a

@@ -348,10 +348,8 @@ PassEnd run_pass(Run& r) {
         attendant.page_begins(r.page_number);
         print_page_top(p, r.page_number, r.pass);
         ++r.pages;
-        // A sheet is counted with its front, in the first pass of the run; a
-        // range that begins on an even page has that page's sheet in the
-        // second pass alone.
-        if (r.pass == r.first_pass || r.page_number == p.pages.first)
+        // A sheet is counted with its front, in the first pass of the run.
+        if (r.pass == r.first_pass)
           r.sheets += forms;
       }
       if (r.line_number <= r.body) {
@@ -434,6 +432,22 @@ std::string short_of_range_words(int document_pages, const PageRange& range) {
          std::to_string(range.first);
 }
 
+namespace {
+
+// A double-sided range that begins on an even page: the front of its sheet,
+// which the range leaves out, goes through blank, so that the page lands on
+// the back of a sheet of its own as in the whole document, and not on the
+// back of the range's first odd page.
+void blank_front(Run& r) {
+  const int forms = forms_per_page(r.p);
+  for (int form = 0; form < forms; ++form)
+    printer_send(r.p, kFormFeed);
+  r.p.attendant.blank_page();
+  r.sheets += forms;
+}
+
+}  // namespace
+
 bool print_document(PrintContext& p, PageSet pages) {
   const PrintSettings& s = p.settings;
   const bool two_sided = s.double_sided == 1;
@@ -462,7 +476,12 @@ bool print_document(PrintContext& p, PageSet pages) {
     r.indent = indentation(s, r.pass);
     r.told_page = -1;
 
-    PassEnd end = open_document(r) ? run_pass(r) : PassEnd::kReadFailed;
+    PassEnd end = PassEnd::kReadFailed;
+    if (open_document(r)) {
+      if (two_sided && r.pass == 0 && p.pages.first % 2 == 0)
+        blank_front(r);
+      end = run_pass(r);
+    }
     r.doc.close();
     if (end == PassEnd::kAborted) {
       printer_send(p, kFormFeed);

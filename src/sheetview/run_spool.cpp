@@ -66,11 +66,13 @@ class SpoolPorts : public PrinterPorts {
   BufferedPort port_;
 };
 
-// Nobody attends the run; the pages it prints are noted by their numbers.
+// Nobody attends the run; the pages it prints are noted by their numbers, a
+// side sent blank as 0.
 class PageNoting : public UnattendedPrint {
  public:
   explicit PageNoting(std::vector<int>& numbers) : numbers_(numbers) {}
   void page_begins(int page_number) override { numbers_.push_back(page_number); }
+  void blank_page() override { numbers_.push_back(0); }
 
  private:
   std::vector<int>& numbers_;

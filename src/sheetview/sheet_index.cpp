@@ -56,7 +56,7 @@ SheetIndex::SheetIndex(const preview::StreamReader& read,
       const bool leader = index_.pages[page].leader;
       const int number = leader ? 0 : told ? number_of[static_cast<size_t>(page)] : ++counted;
       page_count_ = std::max(page_count_, number);
-      sides_.push_back(Side{static_cast<int>(s), back, page, number});
+      sides_.push_back(Side{static_cast<int>(s), back, page, number, leader});
     }
   }
 }

@@ -13,17 +13,19 @@ namespace rv {
 
 // One printed side: a page of the stream on a sheet.
 struct Side {
-  int sheet = 0;      // from 0
-  bool back = false;  // the back of the sheet, else its front
-  int page = 0;       // the page's index in the stream
-  int number = 0;     // its page number in the document; 0 for the leader page
+  int sheet = 0;        // from 0
+  bool back = false;    // the back of the sheet, else its front
+  int page = 0;         // the page's index in the stream
+  int number = 0;       // its page number in the document; 0 for none (blank)
+  bool leader = false;  // the leader page
 };
 
 class SheetIndex {
  public:
   // Reads the whole stream once, on paper `paper_width` inches wide.
   // `numbers` are the document's numbers of the pages the run printed, in
-  // the order it printed them (a range of pages leaves some out); without
+  // the order it printed them (a range of pages leaves some out, 0 for a side
+  // sent blank); without
   // them, or when the stream holds another count of pages, the pages are
   // numbered from 1 in the order of the sheets.
   SheetIndex(const preview::StreamReader& read,

@@ -26,9 +26,10 @@ constexpr int kHome = 71, kUp = 72, kPgUp = 73, kLeft = 75, kRight = 77, kEnd = 
 
 // "page 3 of 12 · sheet 2 of 6 · front".
 std::string status_row(const SheetIndex& index, const Side& side) {
-  std::string text = side.number == 0 ? std::string("leader page")
-                                      : "page " + std::to_string(side.number) + " of " +
-                                            std::to_string(index.page_count());
+  std::string text = side.leader        ? std::string("leader page")
+                     : side.number == 0 ? std::string("blank side")
+                                        : "page " + std::to_string(side.number) + " of " +
+                                              std::to_string(index.page_count());
   text += kDot;
   text +=
       "sheet " + std::to_string(side.sheet + 1) + " of " + std::to_string(index.sheets().size());
@@ -63,7 +64,7 @@ void draw_sheet(Program& p, const SheetIndex& index, const Side& chosen) {
     if (side != nullptr)
       page = index.page(*side);
     draw_page(con, inside_of(outline), page ? &*page : nullptr,
-              page_marks(p.settings, back, side != nullptr && side->number == 0));
+              page_marks(p.settings, back, side != nullptr && side->leader));
   }
   con.set_colors(colors::kNotice);
   con.write_at(kKeysRow, 1 + (kScreenCols - static_cast<int>(kKeys.size())) / 2, kKeys);

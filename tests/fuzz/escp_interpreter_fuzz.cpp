@@ -76,7 +76,7 @@ void view_sheets(const uint8_t* data, size_t size, double width, int rows, int c
     for (uint8_t cell : rv::page_ink(*page, rows, cols))
       require(cell == ' ' || cell == 0xB0 || cell == 0xB1 || cell == 0xB2 || cell == 0xDB);
     rv::draw_page(screen, rv::Area{2, 2, 1 + rows, 1 + cols}, &*page,
-                  rv::page_marks(settings, side.back, side.number == 0));
+                  rv::page_marks(settings, side.back, side.leader));
   }
 }
 

@@ -267,7 +267,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
       }
       require(position == 0);
-      int expected = 0;
+      // A double-sided range from an even page sends its sheet's front
+      // blank first.
+      int expected = pass == 0 && passes == 2 && range.first % 2 == 0 ? 1 : 0;
       for (int page = 1; page <= pages; ++page)
         expected += range.prints(page, static_cast<int>(pass), passes == 2);
       require(forms == expected);

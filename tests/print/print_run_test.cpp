@@ -380,6 +380,10 @@ TEST(PrintRunTest, ARangePrintsItsPagesAsARunWithoutOnePrintsThem) {
       for (int pass = 0; pass < (two_sided ? 2 : 1); ++pass) {
         if (pass == 1)
           expected += kSetup11;
+        // A range from an even page: its sheet's front goes through blank,
+        // so the page prints on a back of its own.
+        if (pass == 0 && two_sided && range.first % 2 == 0)
+          expected += "\f";
         for (const auto& [number, bytes] : page) {
           if (range.prints(number, pass, two_sided))
             expected += bytes;

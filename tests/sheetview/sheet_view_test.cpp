@@ -251,20 +251,25 @@ TEST(SheetViewTest, ASingleSidedRunShowsEachPageAloneWithItsGutterLeft) {
 }
 
 // With a range of pages set, the view shows the pages P would print, by the
-// document's numbers: 2-3 double sided is page 3 in the first pass and page 2
-// in the second, on one sheet.
+// document's numbers: 2-3 double sided is a blank front with page 2 behind
+// it (the sheet page 2 has in the whole document), then page 3.
 TEST(SheetViewTest, ARangeShowsItsPagesByTheirNumbersInTheDocument) {
   ThreePages three;
   TestProgram& t = three.t;
   t.p.pages = PageRange{2, 3};
   KeyWaits waits(t.con, t.display);
-  t.keys.special(kPgDn).key(kKeyEsc);
+  t.keys.special(kPgDn).special(kPgDn).key(kKeyEsc);
   run_alt_p(t);
-  ASSERT_EQ(waits.count(), 3u);
-  EXPECT_EQ(trimmed(waits.text(0, 25)), "page 3 of 3 · sheet 1 of 1 · front");
-  EXPECT_EQ(side_seen(waits, 0, 7, 38).number, "3");
+  ASSERT_EQ(waits.count(), 5u);
+  EXPECT_EQ(trimmed(waits.text(0, 25)), "blank side · sheet 1 of 2 · front");
+  const SideSeen blank = side_seen(waits, 0, 7, 38);
+  EXPECT_EQ(blank.inked, 0);
+  EXPECT_EQ(blank.number, "");
   EXPECT_EQ(side_seen(waits, 0, 43, 74).number, "2");
-  EXPECT_EQ(trimmed(waits.text(2, 25)), "page 3 of 3 · sheet 1 of 1 · front");  // PgDn: no more
+  EXPECT_EQ(trimmed(waits.text(2, 25)), "page 3 of 3 · sheet 2 of 2 · front");
+  EXPECT_EQ(side_seen(waits, 2, 7, 38).number, "3");
+  EXPECT_EQ(side_seen(waits, 2, 43, 74).inked, 0);
+  EXPECT_EQ(trimmed(waits.text(4, 25)), "page 3 of 3 · sheet 2 of 2 · front");  // PgDn: no more
 }
 
 TEST(SheetViewTest, WithoutADocumentOrWhenItCannotBeReadTheStatusLineSaysSo) {
