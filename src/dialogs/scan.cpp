@@ -34,8 +34,12 @@ void scan_document(Program& p) {
                        Bell::kBefore);
     return;
   }
-  p.settings.chars_per_line =
-      static_cast<int16_t>(std::min<int64_t>(m.longest_line, std::numeric_limits<int16_t>::max()));
+  // A document without a whole line of text (empty, or its lines backed
+  // out by backspaces) measures no length: the line length stays, since a
+  // length below 1 lays out nothing and no settings file can hold it.
+  if (m.longest_line >= 1)
+    p.settings.chars_per_line = static_cast<int16_t>(
+        std::min<int64_t>(m.longest_line, std::numeric_limits<int16_t>::max()));
   if (m.form_feed_seen)
     p.settings.body_lines = 66;
   show_settings_panel(p);

@@ -52,12 +52,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } catch (const InputEnded&) {
   }
 
-  // Every field within what a settings file may hold, but the line length:
-  // MLL measures 0 for a document without a whole line (a saved settings
-  // line, say).
+  // Every field within what a settings file may hold, so that a saved
+  // settings line reads back whole.
   for (const SettingsField& f : kSettingsFields)
-    require(f.range.holds(f.get(t.p.settings)) ||
-            (f.integer == &PrintSettings::chars_per_line && t.p.settings.chars_per_line == 0));
+    require(f.range.holds(f.get(t.p.settings)));
   require(kTextModeRange.holds(t.p.video_mode));
   return 0;
 }

@@ -143,7 +143,8 @@ std::string print_to_file(const PrintSettings& settings, const PageRange& range,
 }
 
 // The document scan with these settings: it ends, takes the longest line as
-// the line length and sets 66 body lines when the document holds a form feed.
+// the line length (none measured: the length stays) and sets 66 body lines
+// when the document holds a form feed.
 // A line of n bytes measures at most 8n (a tab counts 8).
 void scan_once(const PrintSettings& settings, bool utf8, const std::string& doc) {
   rv::testing::TestProgram t;
@@ -160,12 +161,11 @@ void scan_once(const PrintSettings& settings, bool utf8, const std::string& doc)
     line = c == '\n' || c == '\r' ? 0 : line + 1;
     longest = std::max(longest, line);
   }
-  // Every field within what a settings file may hold, but the line length:
-  // a document without a whole line measures 0.
+  // Every field within what a settings file may hold: a document without a
+  // whole line measures nothing and leaves the line length as it was.
   for (const SettingsField& f : kSettingsFields)
-    require(f.range.holds(f.get(t.p.settings)) || f.integer == &PrintSettings::chars_per_line);
-  require(t.p.settings.chars_per_line >= 0);
-  if (!utf8)
+    require(f.range.holds(f.get(t.p.settings)));
+  if (!utf8 && t.p.settings.chars_per_line != settings.chars_per_line)
     require(static_cast<size_t>(t.p.settings.chars_per_line) <= 8 * longest);
   if (doc.find('\f') != std::string::npos)
     require(t.p.settings.body_lines == 66);
