@@ -70,6 +70,7 @@ class PrintAttendant {
 // the outcome is kept for whoever started the run.
 class UnattendedPrint : public PrintAttendant {
  public:
+  static constexpr int kLinesPerStep = 32;
   // Thrown out of the print run by printer_error().
   struct PrinterFailed {
     int port;
@@ -77,6 +78,10 @@ class UnattendedPrint : public PrintAttendant {
   };
 
   bool go_on() override { return true; }
+  // No keyboard to look at: a pass sends up to 32 lines a step, as between
+  // two looks at the keyboard on the screen (a cancel, seen by go_on(), is
+  // seen within that many lines).
+  int quiet_checks() const override { return kLinesPerStep - 1; }
   void turn_over() override {}
   [[noreturn]] void printer_error(int port, uint8_t status) override {
     throw PrinterFailed{port, status};

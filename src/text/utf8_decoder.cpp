@@ -292,29 +292,16 @@ Utf8Decoder::Result Utf8Decoder::convert(const uint8_t* in,
 
     // A character that starts afresh: its form, from what iconv made of it
     // the first time.
-    if (cp < forms_.size()) {
-      Form& form = known_form(s, size, cp, scratch);
-      if (form.starts_fresh && form.size != kLong && out_size - o >= sizeof form) {
-        std::memcpy(out + o, &form, sizeof form);  // one store; only its form counts
-        fresh_i = i;
-        fresh_o = o;
-        o += form.size;
-        i += size;
-        continue;
-      }
-      if (form.starts_fresh) {
-        fresh_i = i;
-        fresh_o = o;
-        if (!store(s, size, cp, out, out_size, o, scratch))
-          break;
-        i += size;
-        continue;
-      }
-    } else if (starts_fresh(s, size, cp)) {
+    const Form* form = cp < forms_.size() ? &known_form(s, size, cp, scratch) : nullptr;
+    if (form ? form->starts_fresh : starts_fresh(s, size, cp)) {
       fresh_i = i;
       fresh_o = o;
-      if (!store(s, size, cp, out, out_size, o, scratch))
+      if (form && form->size != kLong && out_size - o >= sizeof *form) {
+        std::memcpy(out + o, form, sizeof *form);  // one store; only its form counts
+        o += form->size;
+      } else if (!store(s, size, cp, out, out_size, o, scratch)) {
         break;
+      }
       i += size;
       continue;
     }
