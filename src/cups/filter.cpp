@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -44,15 +45,10 @@ class SpoolerAttendant : public UnattendedPrint {
   std::ostream& err_;
 };
 
-// The spooler gives the number of copies as its fourth argument.
+// The spooler gives the number of copies as its fourth argument; one when
+// it names none.
 int copies_of(const std::string& text) {
-  int n = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9' || n > 9999)
-      return 1;
-    n = n * 10 + (c - '0');
-  }
-  return n < 1 ? 1 : n;
+  return std::max(whole_number(text, 99999).value_or(1), 1);
 }
 
 // The printer's defaults from the PPD the spooler names; none without one.

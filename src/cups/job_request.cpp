@@ -46,20 +46,6 @@ std::optional<std::string_view> JobOptions::get(const std::string& name) const {
   return std::string_view(value);
 }
 
-namespace {
-
-// The place of a choice in a list of names (matched in any case); nothing
-// when it is none of them.
-template <size_t N>
-std::optional<int> choice_index(std::string_view value, const std::string_view (&names)[N]) {
-  for (size_t i = 0; i < N; ++i) {
-    if (same_ignoring_case(value, names[i]))
-      return static_cast<int>(i);
-  }
-  return std::nullopt;
-}
-
-// A whole number written in decimal digits alone, up to `most`.
 std::optional<int> whole_number(std::string_view text, int most) {
   if (text.empty() || text.size() > 9)
     return std::nullopt;
@@ -72,6 +58,19 @@ std::optional<int> whole_number(std::string_view text, int most) {
   if (n > most)
     return std::nullopt;
   return n;
+}
+
+namespace {
+
+// The place of a choice in a list of names (matched in any case); nothing
+// when it is none of them.
+template <size_t N>
+std::optional<int> choice_index(std::string_view value, const std::string_view (&names)[N]) {
+  for (size_t i = 0; i < N; ++i) {
+    if (same_ignoring_case(value, names[i]))
+      return static_cast<int>(i);
+  }
+  return std::nullopt;
 }
 
 constexpr std::string_view kPitches[] = {"10", "12", "15", "17", "20"};

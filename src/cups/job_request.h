@@ -69,6 +69,10 @@ inline constexpr PaperSize kPaperSizes[] = {
 // absolute path that lies within it; never a file elsewhere.
 inline constexpr std::string_view kSettingsDirectory = "/etc/rectover";
 
+// A whole number written in decimal digits alone, up to `most`; nothing for
+// any other text.
+std::optional<int> whole_number(std::string_view text, int most);
+
 // What a job asks.
 struct JobRequest {
   PrintSettings settings;
