@@ -133,8 +133,7 @@ void show_sheets(Program& p) {
     draw_sheet(p, index, index.sides()[at]);
     if (!said.message.empty()) {
       con.clear_status_line();
-      con.status_message(1 + (kScreenCols - static_cast<int>(said.message.size())) / 2,
-                         said.message, said.failed ? Bell::kBefore : Bell::kNone);
+      con.status_message(said.message, said.failed ? Bell::kBefore : Bell::kNone);
     }
     said = {};
     con.set_question(con.screen_words({Area{kKeysRow, 1, kStatusRow, kScreenCols}}));
