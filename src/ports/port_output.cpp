@@ -8,12 +8,13 @@ constexpr size_t kOutputBuffer = 64 * 1024;
 
 class OutputTarget : public BufferedPort::Target {
  public:
-  explicit OutputTarget(int fd) : fd_(fd) {}
+  OutputTarget(int fd, int& error) : fd_(fd), error_(error) {}
 
   BufferedPort::Outcome open() override { return {}; }
 
   BufferedPort::Outcome write(const uint8_t* data, size_t count, size_t& written) override {
-    if (write_all(fd_, data, count, written) == 0)
+    error_ = write_all(fd_, data, count, written);
+    if (error_ == 0)
       return {};
     return {kStatusIoError, false};
   }
@@ -23,12 +24,13 @@ class OutputTarget : public BufferedPort::Target {
 
  private:
   const int fd_;
+  int& error_;
 };
 
 }  // namespace
 
 OutputPort::OutputPort(int fd)
-    : BufferedPort(std::make_unique<OutputTarget>(fd),
+    : BufferedPort(std::make_unique<OutputTarget>(fd, write_error_),
                    {kOutputBuffer, false, false, false, true},
                    PortTimings{}) {}
 

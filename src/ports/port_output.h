@@ -17,6 +17,11 @@ namespace rv {
 class OutputPort : public BufferedPort {
  public:
   explicit OutputPort(int fd);
+  // The errno of the write that failed; 0 while none has.
+  int write_error() const { return write_error_; }
+
+ private:
+  int write_error_ = 0;
 };
 
 // All four ports print on one OutputPort.
@@ -26,6 +31,8 @@ class OutputPorts : public PrinterPorts {
   OutputPorts(int fd, std::string target) : port_(fd), target_(std::move(target)) {}
   void flush_all() override { port_.flush(); }
   std::string describe(int) override { return target_; }
+  // The errno of the write that failed; 0 while none has.
+  int write_error() const { return port_.write_error(); }
 
  protected:
   PrinterPort& find_port(int) override { return port_; }

@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "platform/temp_file.h"
-#include "ports/printer_port.h"
+#include "ports/port_output.h"
 #include "print/attendant.h"
 #include "print/print_run.h"
 #include "print/setup.h"
@@ -16,55 +16,6 @@
 
 namespace rv {
 namespace {
-
-// Blocks as large as a file port's: a long run costs one write a megabyte.
-constexpr size_t kSpoolBlock = 1 << 20;
-
-// Where the bytes of the run go: the spool, written on from where the last
-// block ended. Its only failure is a write the file system refuses.
-class SpoolTarget : public BufferedPort::Target {
- public:
-  SpoolTarget(int fd, uint64_t& size, int& error) : fd_(fd), size_(size), error_(error) {}
-
-  BufferedPort::Outcome open() override { return {}; }
-  BufferedPort::Outcome write(const uint8_t* data, size_t count, size_t& written) override {
-    for (written = 0; written < count;) {
-      ssize_t n = ::pwrite(fd_, data + written, count - written, static_cast<off_t>(size_));
-      if (n < 0 && errno == EINTR)
-        continue;
-      if (n <= 0) {
-        error_ = n < 0 ? errno : ENOSPC;
-        return {kStatusIoError, false};
-      }
-      written += static_cast<size_t>(n);
-      size_ += static_cast<uint64_t>(n);
-    }
-    return {};
-  }
-  BufferedPort::Outcome close() override { return {}; }
-
- private:
-  const int fd_;
-  uint64_t& size_;
-  int& error_;
-};
-
-// Every port of the run, whatever its number, writes the spool.
-class SpoolPorts : public PrinterPorts {
- public:
-  SpoolPorts(int fd, uint64_t& size, int& error)
-      : port_(std::make_unique<SpoolTarget>(fd, size, error),
-              {kSpoolBlock, false, false, false, true},
-              PortTimings{}) {}
-  void flush_all() override { port_.flush(); }
-  std::string describe(int) override { return "file: (the sheets' print run)"; }
-
- protected:
-  PrinterPort& find_port(int) override { return port_; }
-
- private:
-  BufferedPort port_;
-};
 
 // Nobody attends the run; the pages it prints are noted by their numbers, a
 // side sent blank as 0.
@@ -82,7 +33,6 @@ class PageNoting : public UnattendedPrint {
 
 bool RunSpool::print(const Program& p) {
   why_.clear();
-  size_ = 0;
   page_numbers_.clear();
   fd_.reset(make_unlinked_file("rectover-sheets"));
   if (!fd_) {
@@ -92,7 +42,8 @@ bool RunSpool::print(const Program& p) {
   int error = 0;
   bool printed = false;
   {
-    SpoolPorts ports(fd_.get(), size_, error);
+    // Every port of the run, whatever its number, writes the spool.
+    OutputPorts ports(fd_.get(), "file: (the sheets' print run)");
     PageNoting nobody(page_numbers_);
     PrintContext run(ports, nobody);
     run.settings = p.settings;
@@ -110,6 +61,7 @@ bool RunSpool::print(const Program& p) {
     } catch (const UnattendedPrint::PrinterFailed&) {
       printed = false;  // the spool could not be written
     }
+    error = ports.write_error();
   }
   if (error != 0)
     why_ = std::string("the print run cannot be kept: ") + std::strerror(error);

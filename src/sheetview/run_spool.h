@@ -28,13 +28,11 @@ class RunSpool {
   const std::vector<int>& page_numbers() const { return page_numbers_; }
   // The spool's descriptor, for a program that reads it.
   int fd() const { return fd_.get(); }
-  uint64_t size() const { return size_; }
   // Why print() failed, as the status line says it.
   const std::string& why() const { return why_; }
 
  private:
   UniqueFd fd_;
-  uint64_t size_ = 0;
   std::vector<int> page_numbers_;
   std::string why_;
 };
